@@ -1,0 +1,34 @@
+#include "cli/cli_context.h"
+
+#include "core/data/data_link.h"
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "core/util/program_folder.h"
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+std::unique_ptr<Database> CliContext::openDatabase() const
+{
+    std::unique_ptr<Database> db;
+    if (!dbFile.isEmpty()) {
+        db = Database::openSqlite(dbFile);
+    } else {
+        QString error;
+        auto settings = readDataLinkFile(programFolder(), QStringLiteral("db.udl"), &error);
+        if (!settings && !error.isEmpty())
+            throw DbError(error);
+        db = Database::open(settings ? *settings : embeddedConnection(programFolder()));
+    }
+    migrateSchema(*db);
+    return db;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+class Database;
+
+// What every command gets: the global options and the arguments after the
+// command's name.
+struct CliContext {
+    QString home;
+    QString dbFile;
+    QDate today;
+    bool json = false;
+    QStringList args;
+
+    // Opens --db, or what AccessDB/db.udl names, or the embedded default;
+    // brings the embedded schema up to date. Throws DbError.
+    std::unique_ptr<Database> openDatabase() const;
+};
+
+QTextStream& out();
+QTextStream& err();
+
+// A command returns the process exit code.
+using CliCommand = int (*)(CliContext&);
+
+int commandInit(CliContext& context);
+int commandDemo(CliContext& context);
+int commandInfo(CliContext& context);

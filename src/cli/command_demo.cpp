@@ -1,0 +1,57 @@
+#include "cli/cli_context.h"
+#include "core/data/database.h"
+#include "core/demo/demo_data.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <unistd.h>
+
+int commandDemo(CliContext& context)
+{
+    DemoOptions options;
+    for (int i = 0; i < context.args.size(); ++i) {
+        const QString a = context.args[i];
+        const QString value = i + 1 < context.args.size() ? context.args[i + 1] : QString();
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if ((a == QLatin1String("--students") || a == QLatin1String("--years") || a == QLatin1String("--seed")) && ok && n >= 0) {
+            if (a == QLatin1String("--students"))
+                options.students = n;
+            else if (a == QLatin1String("--years"))
+                options.years = std::max(1, n);
+            else
+                options.seed = quint32(n);
+            ++i;
+        } else {
+            err() << "Nieprawidłowy argument polecenia demo: " << a << "\n";
+            return 2;
+        }
+    }
+    auto db = context.openDatabase();
+    const bool terminal = isatty(fileno(stderr)) && !context.json;
+    const DemoSummary summary = fillDemoData(*db, options, [terminal](int done, int total) {
+        if (terminal)
+            err() << "\rStudenci: " << done << " / " << total << Qt::flush;
+    });
+    if (terminal)
+        err() << "\n";
+    if (context.json) {
+        QJsonObject o{{QStringLiteral("students"), summary.students}, {QStringLiteral("charges"), summary.charges},
+                      {QStringLiteral("payments"), summary.payments}, {QStringLiteral("documents"), summary.documents},
+                      {QStringLiteral("accounts"), QJsonArray::fromStringList(summary.accounts)}};
+        out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
+        return 0;
+    }
+    out() << "Przykładowe dane w " << db->settings().dataSource << ":\n"
+          << "  studenci:   " << summary.students << "\n"
+          << "  obciążenia: " << summary.charges << "\n"
+          << "  wpłaty:     " << summary.payments << "\n"
+          << "  dokumenty:  " << summary.documents << "\n";
+    if (!summary.accounts.isEmpty()) {
+        out() << "Konta użytkowników (hasła wygenerowane teraz, zapisz je):\n";
+        for (const QString& a : summary.accounts)
+            out() << "  " << a << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "cli/cli_context.h"
+#include "core/data/data_module.h"
+#include "core/data/db_error.h"
+#include "core/util/clock.h"
+#include "core/util/program_folder.h"
+
+#include <QCoreApplication>
+#include <map>
+
+namespace {
+const char* const usage =
+    "Użycie: solvarenta-cli [--home KATALOG] [--db PLIK] [--today RRRR-MM-DD] [--json] POLECENIE [argumenty]\n"
+    "\n"
+    "Polecenia:\n"
+    "  init                                   tworzy lub aktualizuje schemat bazy\n"
+    "  demo [--students N] [--years L] [--seed S]  wypełnia pustą bazę przykładowymi danymi\n"
+    "  info                                   liczby wierszy głównych tabel\n";
+
+const std::map<QString, CliCommand>& commands()
+{
+    static const std::map<QString, CliCommand> table = {
+        {QStringLiteral("init"), commandInit},
+        {QStringLiteral("demo"), commandDemo},
+        {QStringLiteral("info"), commandInfo},
+    };
+    return table;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    CliContext context;
+    QStringList args = app.arguments().mid(1);
+    QString command;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        auto needValue = [&](const QString& option) {
+            if (args.isEmpty()) {
+                err() << "Brak wartości opcji " << option << "\n";
+                std::exit(2);
+            }
+            return args.takeFirst();
+        };
+        if (!command.isEmpty()) {
+            context.args << a;
+        } else if (a == QLatin1String("--home")) {
+            context.home = needValue(a);
+        } else if (a == QLatin1String("--db")) {
+            context.dbFile = needValue(a);
+        } else if (a == QLatin1String("--today")) {
+            const QString text = needValue(a);
+            context.today = QDate::fromString(text, Qt::ISODate);
+            if (!context.today.isValid()) {
+                err() << "Nieprawidłowa data: " << text << " (oczekiwano RRRR-MM-DD)\n";
+                return 2;
+            }
+        } else if (a == QLatin1String("--json")) {
+            context.json = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out() << usage;
+            return 0;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err() << "Nieznana opcja: " << a << "\n" << usage;
+            return 2;
+        } else {
+            command = a;
+        }
+    }
+    const auto it = commands().find(command);
+    if (it == commands().end()) {
+        if (!command.isEmpty())
+            err() << "Nieznane polecenie: " << command << "\n";
+        err() << usage;
+        return 2;
+    }
+    if (!context.home.isEmpty())
+        setProgramFolder(context.home);
+    if (context.today.isValid())
+        Clock::setToday(context.today);
+    try {
+        return it->second(context);
+    } catch (const ConnectionFailure& e) {
+        err() << e.message() << "\n" << e.diagnostics() << "\n";
+    } catch (const DbError& e) {
+        err() << "Błąd: " << e.fullText() << "\n";
+    }
+    return 1;
+}

@@ -1,0 +1,128 @@
+#include "core/data/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+QString Dialect::top(int rows) const
+{
+    return isSqlite() ? QString() : QStringLiteral("top %1 ").arg(rows);
+}
+
+QString Dialect::limit(int rows) const
+{
+    return isSqlite() ? QStringLiteral(" limit %1").arg(rows) : QString();
+}
+
+QString Dialect::noLock() const
+{
+    return isSqlite() ? QString() : QStringLiteral(" with (nolock)");
+}
+
+QString Dialect::dateOnly(const QString& expression) const
+{
+    return isSqlite() ? QStringLiteral("(substr(%1,1,10)||' 00:00:00')").arg(expression)
+                      : QStringLiteral("cast(floor(cast(%1 as float)) as datetime)").arg(expression);
+}
+
+QString Dialect::concat(const QString& left, const QString& right) const
+{
+    return isSqlite() ? QStringLiteral("(%1 || %2)").arg(left, right) : QStringLiteral("(%1 + %2)").arg(left, right);
+}
+
+QString Dialect::inList(const QString& name, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral(":%1%2").arg(name).arg(i);
+    return names.join(QStringLiteral(", "));
+}
+
+QString Dialect::escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('[') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QVariant Dialect::toDb(const Money& amount) const
+{
+    if (isSqlite())
+        return QVariant::fromValue<qlonglong>(amount.units());
+    return amount.toDecimalString(4);
+}
+
+QString sqliteDateTimeText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant Dialect::toDb(const QDate& day) const
+{
+    if (!day.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (isSqlite())
+        return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return QDateTime(day, QTime(0, 0));
+}
+
+QVariant Dialect::toDb(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (isSqlite())
+        return sqliteDateTimeText(moment);
+    return moment;
+}
+
+std::optional<Money> Dialect::moneyFromDb(const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    if (isSqlite()) {
+        if (value.typeId() == QMetaType::QString) // a value written by another tool as text
+            return Money::parse(value.toString());
+        bool ok = false;
+        const qlonglong units = value.toLongLong(&ok);
+        if (ok)
+            return Money::fromUnits(units);
+        return std::nullopt;
+    }
+    // SQL Server's money arrives as a decimal string under high precision.
+    return Money::parse(value.toString());
+}
+
+QDateTime Dialect::dateTimeFromDb(const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    const QString text = value.toString().trimmed();
+    if (text.size() == 10)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QString normal = text.left(19);
+    normal.replace(QLatin1Char('T'), QLatin1Char(' '));
+    return QDateTime::fromString(normal, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDate Dialect::dateFromDb(const QVariant& value) const
+{
+    return dateTimeFromDb(value).date();
+}
+
+qint64 Dialect::lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const
+{
+    if (isSqlite())
+        return query.lastInsertId().toLongLong();
+    QSqlQuery ident(db);
+    ident.prepare(QStringLiteral("SELECT IDENT_CURRENT(:t)"));
+    ident.bindValue(QStringLiteral(":t"), table);
+    return ident.exec() && ident.next() ? ident.value(0).toLongLong() : 0;
+}

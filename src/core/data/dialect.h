@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/util/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The few things that differ between SQL Server and the embedded SQLite
+// database. Nowhere else does code ask which database it is on.
+class Dialect {
+public:
+    enum class Kind { SqlServer, Sqlite };
+    explicit Dialect(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
+    bool isSqlite() const { return kind_ == Kind::Sqlite; }
+
+    // "select " + top(1) + "* from t" + limit(1)
+    QString top(int rows) const;
+    QString limit(int rows) const;
+    // Table hint for lists read without waiting on other users' writes.
+    QString noLock() const;
+    // The whole-day part of a date-time expression, as a date-time.
+    QString dateOnly(const QString& expression) const;
+    // String concatenation of two SQL expressions.
+    QString concat(const QString& left, const QString& right) const;
+    // ":name0, :name1, ..." for a list bound into in (...).
+    static QString inList(const QString& name, int count);
+    // A LIKE pattern that matches `text` literally; use with ESCAPE '\'.
+    static QString escapeLike(const QString& text);
+
+    QVariant toDb(const Money& amount) const;
+    QVariant toDb(const QDate& day) const;
+    QVariant toDb(const QDateTime& moment) const;
+
+    std::optional<Money> moneyFromDb(const QVariant& value) const;
+    QDate dateFromDb(const QVariant& value) const;
+    QDateTime dateTimeFromDb(const QVariant& value) const;
+
+    // The key of the row the query just inserted into `table`.
+    qint64 lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const;
+
+private:
+    Kind kind_;
+};
+
+// The stored text form of a moment in SQLite: "YYYY-MM-DD HH:MM:SS".
+QString sqliteDateTimeText(const QDateTime& moment);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/data/schema.h"
+
+// Each step of the schema in its own file, named after what it adds.
+Migration migrationBaseSchema();

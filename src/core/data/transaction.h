@@ -1,0 +1,21 @@
+#pragma once
+
+class Database;
+
+// All or nothing for ledger work that writes more than one row. On SQLite the
+// write lock is taken at the start (BEGIN IMMEDIATE), so numbers chosen inside
+// cannot be taken by another workstation before the commit. Leaving the scope
+// without commit() rolls everything back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    bool open_ = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <random>
+
+class Database;
+
+struct DemoOptions {
+    int students = 2000;
+    int years = 3;
+    quint32 seed = 1;
+};
+
+// What `demo` made; printed for the user. Passwords of the demo users are
+// generated per run and appear only here.
+struct DemoSummary {
+    int students = 0;
+    int charges = 0;
+    int payments = 0;
+    int documents = 0;
+    QStringList accounts; // "login / password / what the account may do"
+};
+
+using DemoProgress = std::function<void(int done, int total)>;
+
+// Fills an empty database with a realistic sample. Refuses (DbError) when the
+// database already holds students, so that real data is never mixed with it.
+DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoProgress& progress = {});
+
+// The pieces, each for its own tables; they share one random source.
+struct DemoStructure {
+    QList<int> specialisations; // keys of specialisations students may be placed in
+};
+DemoStructure fillDemoStructure(Database& db, std::mt19937& random);
+void fillDemoRates(Database& db);
+void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
+                    DemoSummary& summary, const DemoProgress& progress);

@@ -1,0 +1,46 @@
+#include "core/util/clock.h"
+
+#include <mutex>
+
+namespace {
+std::mutex guard;
+QDate fixedDay;
+QDateTime fixedMoment;
+}
+
+QDate Clock::today()
+{
+    return now().date();
+}
+
+QDateTime Clock::now()
+{
+    std::lock_guard lock(guard);
+    if (fixedMoment.isValid())
+        return fixedMoment;
+    const QDateTime system = QDateTime::currentDateTime();
+    if (fixedDay.isValid())
+        return QDateTime(fixedDay, system.time());
+    return system;
+}
+
+void Clock::setToday(const QDate& day)
+{
+    std::lock_guard lock(guard);
+    fixedDay = day;
+    fixedMoment = {};
+}
+
+void Clock::setNow(const QDateTime& moment)
+{
+    std::lock_guard lock(guard);
+    fixedMoment = moment;
+    fixedDay = {};
+}
+
+void Clock::useSystemClock()
+{
+    std::lock_guard lock(guard);
+    fixedDay = {};
+    fixedMoment = {};
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QFont>
+
+// The font every printed document and list uses. It must carry the Polish
+// letters: without fonts Qt silently draws empty boxes.
+QFont reportFont(int pointSize = 10, bool bold = false);
+bool fontHasPolishGlyphs(const QFont& font);
