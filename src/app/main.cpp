@@ -1,5 +1,6 @@
 #include "core/data/data_module.h"
 #include "core/util/program_folder.h"
+#include "app/subsystems.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kassuvel"));
+    registerSubsystems();
     for (int i = 1; i + 1 < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--home"))
             setProgramFolder(QString::fromLocal8Bit(argv[i + 1]));

@@ -1,0 +1,5 @@
+#include "app/subsystems.h"
+
+void registerSubsystems()
+{
+}
