@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The demo database the benchmarks run on: SOLVARENTA_BENCH_HOME names a
+// program folder holding solvarenta.db; otherwise one is made once in the
+// temporary folder with `students` students and kept for later runs.
+QString benchmarkHome(int students, int years);
+
+// Peak resident memory of this process in MiB.
+double peakMemoryMiB();

@@ -1,0 +1,105 @@
+#include "core/data/data_module.h"
+#include "core/data/display_rules.h"
+#include "core/data/schema.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+
+using DataModule = DatabaseTest;
+
+namespace {
+void writeUdl(const QString& home, const QByteArray& text)
+{
+    QDir(home).mkpath(QStringLiteral("AccessDB"));
+    QFile f(home + QStringLiteral("AccessDB/db.udl"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+}
+
+TEST_F(DataModule, StartupRepairsTheLedgerRows)
+{
+    db().exec(QStringLiteral(
+        "insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, lcid) values "
+        "(1, 10000, 'dziś', :today, null, null, null), (1, 10000, 'jutro', :tomorrow, 0, 1, -1), "
+        "(1, null, 'bez kwoty', :today, 0, 0, 1045), (1, 20000, 'wczoraj', :yesterday, 0, 0, 1031)"),
+              {{QStringLiteral("today"), fixedToday()}, {QStringLiteral("tomorrow"), fixedToday().addDays(1)},
+               {QStringLiteral("yesterday"), fixedToday().addDays(-1)}});
+    db().exec(QStringLiteral("insert into wplaty (IDStudenta, Kwota, Data, lcid, NeedInv, InvSend) values "
+                             "(1, 100, null, 1045, 0, 0), (1, 100, :d, null, null, null)"),
+              {{QStringLiteral("d"), fixedToday()}});
+    db().exec(QStringLiteral("insert into faktury (IDWplaty, Numer, KtoWys) values (1, 1, null), (1, 2, 'Anna')"));
+
+    TdaneDB module(openAnother());
+    Database& d = module.adoc();
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from obciazenia where Kwota is null")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from obciazenia where Zaplacone is null or lcid is null or lcid=-1")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("select group_concat(ZaCo, ',') from obciazenia where Dodano=1")).toString(),
+              QStringLiteral("dziś,wczoraj"));
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty")).toInt(), 1);
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty where lcid=1045 and NeedInv=0 and InvSend=0")).toInt(), 1);
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from faktury where KtoWys is null")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("select KtoWys from faktury where Numer=2")).toString(), QStringLiteral("Anna"));
+}
+
+TEST_F(DataModule, OpensTheEmbeddedDefaultAndReportsWhereItIs)
+{
+    TdaneDB module; // no AccessDB/db.udl: the embedded file in the program folder
+    EXPECT_EQ(module.serverName(), home() + QStringLiteral("solvarenta.db"));
+    EXPECT_EQ(module.databaseName(), QString());
+    module.setWho(QStringLiteral("Anna Żak"));
+    module.saveErrorLog(QStringLiteral("Coś poszło nie tak"), QStringLiteral("EDatabaseError"));
+    Query q = module.adoc().query(QStringLiteral("select * from errorLog"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("eWho")), QStringLiteral("Anna Żak"));
+    EXPECT_EQ(q.text(QStringLiteral("eClass")), QStringLiteral("EDatabaseError"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("eData")), QDateTime(fixedToday(), QTime(10, 30)));
+}
+
+TEST_F(DataModule, UnusableConnectionsEndInTheCriticalMessage)
+{
+    struct Case {
+        const char* udl;
+        const char* diagnosticsPart;
+    };
+    const Case cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", "Nieznany dostawca"},
+        {"[oledb]\r\n; nothing else", "uszkodzony"},
+        // Nothing listens on port 1: the server is unreachable and the login times out fast.
+        {"Provider=SQLOLEDB.1;Password=tajne;User ID=sa;Initial Catalog=Uczelnia;Data Source=127.0.0.1,1", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        writeUdl(home(), QByteArray(c.udl));
+        try {
+            TdaneDB module;
+            ADD_FAILURE() << c.udl;
+        } catch (const ConnectionFailure& e) {
+            EXPECT_EQ(e.message(), TdaneDB::connectionFailedMessage);
+            EXPECT_TRUE(e.diagnostics().startsWith(QStringLiteral("Diagnostyka: \r")));
+            EXPECT_TRUE(e.diagnostics().contains(QString::fromUtf8(c.diagnosticsPart))) << e.diagnostics().toStdString();
+            EXPECT_FALSE(e.diagnostics().contains(QStringLiteral("tajne"))) << "the password is never shown";
+        }
+    }
+}
+
+TEST_F(DataModule, DisplayRulesShowCurrencyAndWords)
+{
+    db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, lcid) values "
+                             "(1, 125000, 'a', :d, 1033), (1, 125000, 'b', :d, 0), (1, null, 'c', :d, 1045)"),
+              {{QStringLiteral("d"), QDate(2026, 3, 5)}});
+    SharedDataset ds(db(), QStringLiteral("ob"), QStringLiteral("select * from obciazenia where IDStudenta=:ids order by ZaCo"));
+    ds.setDisplayRule(QStringLiteral("Kwota"), currencyRule(db().dialect(), QStringLiteral("lcid")));
+    ds.setDisplayRule(QStringLiteral("DataWymagalnosci"), longDateRule(db().dialect()));
+    ds.setParam(QStringLiteral("ids"), 1);
+    ds.open();
+    const int kwota = ds.record().indexOf(QStringLiteral("Kwota"));
+    EXPECT_EQ(ds.data(ds.index(0, kwota)).toString(), QStringLiteral("$12.50"));
+    EXPECT_TRUE(ds.data(ds.index(1, kwota)).toString().endsWith(QStringLiteral("zł")));
+    EXPECT_EQ(ds.data(ds.index(2, kwota)).toString(), QString());
+    EXPECT_EQ(ds.data(ds.index(0, ds.record().indexOf(QStringLiteral("DataWymagalnosci")))).toString(),
+              QStringLiteral("5 marca 2026"));
+    EXPECT_TRUE(ds.locate(QStringLiteral("ZaCo"), QStringLiteral("c")));
+    EXPECT_EQ(ds.currentRow(), 2);
+}
