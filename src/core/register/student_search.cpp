@@ -1,9 +1,11 @@
 #include "core/register/student_search.h"
 
+#include "core/data/currency.h"
 #include "core/data/data_module.h"
 #include "core/register/current_student.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace {
 SharedDataset& listOf(TdaneDB& data, const QString& name, const QString& sql)
@@ -63,6 +65,15 @@ QString StudentSearch::searchSql(const Dialect& d, bool byNumber, bool onlyStude
 StudentSearch::StudentSearch(TdaneDB& data)
     : data_(data), results_(&listOf(data, QStringLiteral("szukaj_s"), selectSql()))
 {
+    // Balance and interest in the currency of the student's account.
+    const Dialect& d = data.adoc().dialect();
+    for (const QString column : {QStringLiteral("saldo"), QStringLiteral("odsetki")})
+        results_->setDisplayRule(column, [&d](const QSqlRecord& row, const QVariant& stored) -> QVariant {
+            const std::optional<Money> amount = d.moneyFromDb(stored);
+            if (!amount)
+                return {};
+            return CurrFormatFromLCID(normaliseLcid(row.value(QStringLiteral("lcid"))), *amount);
+        });
 }
 
 StudentSearch::Outcome StudentSearch::search(const QString& text, bool onlyStudents)
@@ -100,7 +111,7 @@ bool StudentSearch::openChosen(int row)
 QString StudentFinder::selectSql(const QString& tableHint)
 {
     return QStringLiteral(
-        "select studenci.id, imie, nazwisko, numeralbumu, opis, NazwaPlanu, NazwaTrybu, NazwaKierunku, NazwaSpecjalnosci, "
+        "select studenci.id, nazwisko, imie, numeralbumu, NazwaPlanu, NazwaTrybu, NazwaKierunku, NazwaSpecjalnosci, opis, "
         "AdresKor, MiastoKor, KodKor, AdresZameldowania, MiastoZameldowania, KodZameldowania, "
         "GrupaJezykowa, GrupaKonwersatoryjna, studenci.[plan], datae "
         "from studenci") + tableHint + QStringLiteral(" "

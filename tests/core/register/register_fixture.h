@@ -17,7 +17,7 @@ protected:
         addStudent(2, QStringLiteral("żak"), QStringLiteral("Ewa"), QStringLiteral("00123"));
         addStudent(3, QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("001234"));
         addStudent(4, QStringLiteral("Źdźbło"), QStringLiteral("Ola"), QStringLiteral("0012"));
-        addStudent(5, QStringLiteral("O'Brien"), QStringLiteral("Sean"), QStringLiteral("123"));
+        addStudent(5, QStringLiteral("Dell'Orto"), QStringLiteral("Luca"), QStringLiteral("123"));
         addStudent(6, QStringLiteral("Kowalska"), QStringLiteral("Anna"), QStringLiteral("55501"), 3);
         addStudent(7, QStringLiteral("Kowalski"), QStringLiteral("Adam"), QStringLiteral("55502"), 999);
         addStudent(8, QStringLiteral("Pro_cent%"), QStringLiteral("Lit"), QStringLiteral("777"));

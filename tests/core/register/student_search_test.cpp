@@ -45,7 +45,7 @@ TEST_F(StudentSearchTest, SurnamePrefixFollowsPolishLettersAndCase)
         {"Źd", true, {4}},
         {"Kowal", true, {}},          // status 3 and 999 left out
         {"Kowal", false, {6}},        // status 3 shown, 999 never
-        {"O'B", true, {5}},           // an apostrophe is just a letter to the query
+        {"Dell'O", true, {5}},        // an apostrophe is just a letter to the query
         {"12345s", true, {}},         // small s: a surname search
         {"00123", true, {2, 3}},      // numbers that begin with 00123
         {"0012", true, {2, 3, 4}},
