@@ -3,6 +3,7 @@
 #include "core/data/data_module.h"
 #include "core/data/db_error.h"
 #include "gui/register/titled_columns.h"
+#include "gui/register/db_error_report.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
@@ -112,8 +113,7 @@ void Twyszukaj::runSearch()
             grid->selectRow(0);
         showDetails();
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
     }
 }
 

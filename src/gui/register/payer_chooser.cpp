@@ -3,6 +3,7 @@
 #include "core/data/data_module.h"
 #include "core/register/payers.h"
 #include "gui/register/payer_list_panel.h"
+#include "gui/register/db_error_report.h"
 #include "gui/widgets/message_box.h"
 
 #include <QButtonGroup>
@@ -88,8 +89,7 @@ Twplatnika::Twplatnika(TdaneDB& data, qint64 idw, bool payerFieldEmpty, QWidget*
     try {
         parties = loadPaymentParties(data.adoc(), idw);
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
     }
     if (payerFieldEmpty) {
         payerStudent->setChecked(true);
@@ -129,8 +129,7 @@ void Twplatnika::confirm()
     try {
         savePaymentParties(data_.adoc(), idw_, payer, recipient, payerRole->currentIndex(), recipientRole->currentIndex());
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
         return;
     }
     payerFieldCleared_ = payerStudent->isChecked();

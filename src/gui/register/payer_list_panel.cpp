@@ -6,6 +6,7 @@
 #include "core/register/register_subsystem.h"
 #include "gui/register/payer_form.h"
 #include "gui/register/titled_columns.h"
+#include "gui/register/db_error_report.h"
 #include "gui/widgets/message_box.h"
 
 #include <QGridLayout>
@@ -134,8 +135,7 @@ bool PayerListPanel::guarded(Work work)
         work();
         return true;
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/data/db_error.h"
 #include "gui/register/register_pages.h"
 #include "gui/register/titled_columns.h"
+#include "gui/register/db_error_report.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
@@ -78,8 +79,7 @@ StudentSearchPage::StudentSearchPage(TdaneDB& data, QWidget* parent) : QWidget(p
             search_.premiumList();
             hint->setVisible(false);
         } catch (const DbError& e) {
-            data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-            Messages::error(this, e.message());
+            reportDbError(this, data_, e);
         }
     });
     connect(DBGrid10, &QTableView::doubleClicked, this, &StudentSearchPage::openChosen);
@@ -119,8 +119,7 @@ void StudentSearchPage::runSearch()
                 DBGrid10->selectRow(0);
         }
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
     }
 }
 
@@ -135,8 +134,7 @@ void StudentSearchPage::openChosen()
             return;
         }
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
+        reportDbError(this, data_, e);
         return;
     }
     RegisterHooks::showCard(this, scholarshipsOnly() ? 11 : 0);
