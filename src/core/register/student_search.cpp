@@ -39,6 +39,23 @@ void bindBeginsWith(SharedDataset& dataset, const QString& param, const QString&
     dataset.setParam(param + QStringLiteral("_to"), v.to);
 }
 
+bool locateIncremental(SharedDataset& list, const QString& text)
+{
+    const int column = list.record().indexOf(isSearchInteger(text) ? QStringLiteral("numeralbumu") : QStringLiteral("nazwisko"));
+    if (column < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        while (row >= list.rowCount() && list.canFetchMore())
+            list.fetchMore();
+        if (row >= list.rowCount())
+            return false;
+        if (list.record(row).value(column).toString().startsWith(text, Qt::CaseInsensitive)) {
+            list.setCurrentRow(row);
+            return true;
+        }
+    }
+}
+
 // ---- StudentSearch ----------------------------------------------------------
 
 QString StudentSearch::selectSql(const QString& tableHint)

@@ -66,5 +66,10 @@ private:
     SharedDataset* results_;
 };
 
+// The scholarship documents list's "Wyszukaj": moves the list to the first
+// row whose `nazwisko` begins with the text (any letter case), or, for a whole
+// number, whose `numeralbumu` begins with it. False when no row does.
+bool locateIncremental(SharedDataset& list, const QString& text);
+
 // Binds `text` for Dialect::beginsWith(column, param).
 void bindBeginsWith(SharedDataset& dataset, const QString& param, const QString& text);

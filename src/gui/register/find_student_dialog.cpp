@@ -39,13 +39,13 @@ Twyszukaj::Twyszukaj(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(da
 
     grid = new QTableView;
     auto* columns = new TitledColumns(&finder_.results(),
-                                      {{QStringLiteral("nazwisko"), QStringLiteral("Nazwisko")},
-                                       {QStringLiteral("imie"), QStringLiteral("Imię")},
-                                       {QStringLiteral("numeralbumu"), QStringLiteral("Numer albumu")},
-                                       {QStringLiteral("nazwaplanu"), QStringLiteral("Plan")},
-                                       {QStringLiteral("NazwaTrybu"), QStringLiteral("Tryb")},
-                                       {QStringLiteral("NazwaKierunku"), QStringLiteral("Kierunek")},
-                                       {QStringLiteral("NazwaSpecjalnosci"), QStringLiteral("Specjalność")},
+                                      {{QStringLiteral("nazwisko"), QStringLiteral("Nazwisko"), 120},
+                                       {QStringLiteral("imie"), QStringLiteral("Imię"), 90},
+                                       {QStringLiteral("numeralbumu"), QStringLiteral("Numer albumu"), 95},
+                                       {QStringLiteral("nazwaplanu"), QStringLiteral("Plan"), 230},
+                                       {QStringLiteral("NazwaTrybu"), QStringLiteral("Tryb"), 110},
+                                       {QStringLiteral("NazwaKierunku"), QStringLiteral("Kierunek"), 170},
+                                       {QStringLiteral("NazwaSpecjalnosci"), QStringLiteral("Specjalność"), 170},
                                        {QStringLiteral("opis"), QStringLiteral("Status")}},
                                       this);
     columns->attach(grid);

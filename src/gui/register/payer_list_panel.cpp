@@ -38,8 +38,8 @@ PayerListPanel::PayerListPanel(TdaneDB& data, const QString& datasetName, bool w
 
     grid = new QTableView;
     auto* columns = new TitledColumns(list_,
-                                      {{QStringLiteral("nazwa"), QStringLiteral("Nazwa")},
-                                       {QStringLiteral("adres"), QStringLiteral("Adres")},
+                                      {{QStringLiteral("nazwa"), QStringLiteral("Nazwa"), 300},
+                                       {QStringLiteral("adres"), QStringLiteral("Adres"), 180},
                                        {QStringLiteral("kod"), QStringLiteral("Kod")},
                                        {QStringLiteral("miasto"), QStringLiteral("Miasto")},
                                        {QStringLiteral("nip"), QStringLiteral("NIP")}},
@@ -47,8 +47,6 @@ PayerListPanel::PayerListPanel(TdaneDB& data, const QString& datasetName, bool w
     columns->attach(grid);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(1, 300);
-    grid->setColumnWidth(2, 180);
     layout->addWidget(grid, 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;

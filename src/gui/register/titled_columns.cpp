@@ -22,7 +22,7 @@ int TitledColumns::listed(int sourceColumn) const
 {
     const QString name = fieldName(sourceColumn);
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].first.compare(name, Qt::CaseInsensitive) == 0)
+        if (columns_[i].field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -31,7 +31,7 @@ QVariant TitledColumns::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         const int i = listed(section);
-        return i >= 0 ? QVariant(columns_[i].second) : QVariant();
+        return i >= 0 ? QVariant(columns_[i].title) : QVariant();
     }
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
@@ -51,9 +51,16 @@ void TitledColumns::attach(QTableView* view)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->verticalHeader()->hide();
-    auto hide = [this, view] {
-        for (int c = 0; c < columnCount(); ++c)
-            view->setColumnHidden(c, listed(c) < 0);
+    // Widths are set once, when the columns first exist; the user's own stay.
+    auto sized = std::make_shared<bool>(false);
+    auto hide = [this, view, sized] {
+        for (int c = 0; c < columnCount(); ++c) {
+            const int i = listed(c);
+            view->setColumnHidden(c, i < 0);
+            if (!*sized && i >= 0 && columns_[i].width > 0)
+                view->setColumnWidth(c, columns_[i].width);
+        }
+        *sized = *sized || columnCount() > 0;
     };
     connect(this, &QAbstractItemModel::modelReset, view, hide);
     connect(this, &QAbstractItemModel::layoutChanged, view, hide);

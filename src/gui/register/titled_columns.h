@@ -2,7 +2,6 @@
 
 #include <QIdentityProxyModel>
 #include <QList>
-#include <QPair>
 
 class QTableView;
 
@@ -12,7 +11,12 @@ class QTableView;
 class TitledColumns : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    using Columns = QList<QPair<QString, QString>>; // field, title
+    struct Column {
+        QString field;
+        QString title;
+        int width = 0; // pixels at the first show; 0 leaves the default
+    };
+    using Columns = QList<Column>;
     TitledColumns(QAbstractItemModel* source, Columns columns, QObject* parent);
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -104,6 +104,18 @@ TEST_F(StudentSearchTest, DialogListSearchesSurnamesOrExactNumbersOfKnownStatuse
     EXPECT_EQ(f.chosenId(), -1);
 }
 
+TEST_F(StudentSearchTest, IncrementalLocateOnAList)
+{
+    SharedDataset& list = data->addDataset(QStringLiteral("ds_doc"), QStringLiteral("select ID, nazwisko, numeralbumu from studenci order by ID"));
+    list.open();
+    EXPECT_TRUE(locateIncremental(list, QStringLiteral("żA")));
+    EXPECT_EQ(list.value(QStringLiteral("ID")).toInt(), 1);
+    EXPECT_TRUE(locateIncremental(list, QStringLiteral("0012")));
+    EXPECT_EQ(list.value(QStringLiteral("ID")).toInt(), 2);
+    EXPECT_FALSE(locateIncremental(list, QStringLiteral("Nikt")));
+    EXPECT_EQ(list.value(QStringLiteral("ID")).toInt(), 2);
+}
+
 TEST_F(StudentSearchTest, PremiumListShowsUnacknowledgedChanges)
 {
     db().exec(QStringLiteral("update studenci set premium=1, premiumset=1, premiumakcept=0 where ID in (1, 6)"));

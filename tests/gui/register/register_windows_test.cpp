@@ -1,4 +1,6 @@
 #include "core/data/currency.h"
+#include "core/data/schema.h"
+#include "core/demo/demo_data.h"
 #include "core/register/payers.h"
 #include "core/register/register_fixture.h"
 #include "gui/register/find_student_dialog.h"
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -297,6 +300,33 @@ TEST_F(RegisterWindowsTest, RecordNavigationButtons)
     nav.prior->click();
     EXPECT_EQ(current->id(), 8);
     EXPECT_TRUE(nav.next->isEnabled());
+}
+
+// The page over the demo register, as a user first sees it.
+TEST(RegisterOnDemoData, SearchPageShowsTheRegister)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/demo.db");
+    {
+        auto db = Database::openSqlite(file);
+        migrateSchema(*db);
+        DemoOptions options;
+        options.students = 300;
+        fillDemoData(*db, options);
+    }
+    registerRegister();
+    TdaneDB data(Database::openSqlite(file, false));
+    StudentSearchPage page(data);
+    page.resize(1200, 480);
+    page.show();
+    typePolish(page.edit2, QStringLiteral("Ko"));
+    ASSERT_GT(page.DBGrid10->model()->rowCount(), 5);
+    for (int r = 0; r < page.DBGrid10->model()->rowCount(); ++r)
+        EXPECT_TRUE(page.DBGrid10->model()->index(r, 1).data().toString().startsWith(QStringLiteral("Ko")));
+    screenshot(&page, QStringLiteral("str_find_demo"));
+    page.edit2->clear();
+    typePolish(page.edit2, QStringLiteral("101"));
+    EXPECT_EQ(page.DBGrid10->model()->index(0, 4).data().toString().left(3), QStringLiteral("101"));
 }
 
 } // namespace
