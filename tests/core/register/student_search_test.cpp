@@ -102,6 +102,14 @@ TEST_F(StudentSearchTest, DialogListSearchesSurnamesOrExactNumbersOfKnownStatuse
     EXPECT_EQ(f.results().value(QStringLiteral("opis")).toString(), QStringLiteral("student"));
     f.search(QStringLiteral("001234"), true, false);
     EXPECT_EQ(f.chosenId(), -1);
+    // Whatever is typed is a value, never SQL.
+    for (const char* text : {"' or '1'='1", "0012' --", "%", "_012"}) {
+        f.search(QString::fromUtf8(text), true, false);
+        EXPECT_TRUE(f.results().isEmpty()) << text;
+        f.search(QString::fromUtf8(text), false, false);
+        EXPECT_TRUE(f.results().isEmpty()) << text;
+    }
+    EXPECT_EQ(studentCount(), 9);
 }
 
 TEST_F(StudentSearchTest, IncrementalLocateOnAList)
