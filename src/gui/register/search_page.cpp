@@ -111,7 +111,8 @@ void StudentSearchPage::runSearch()
 {
     try {
         const StudentSearch::Outcome outcome = search_.search(edit2->text(), CheckBox4->isChecked() || scholarshipsOnly());
-        if (outcome == StudentSearch::Outcome::Jumped)
+        // Without such a number the card still opens, on the student it had.
+        if (outcome == StudentSearch::Outcome::Jumped || outcome == StudentSearch::Outcome::NoJump)
             RegisterHooks::showCard(this, 0);
         if (outcome == StudentSearch::Outcome::Searched) {
             hint->setVisible(search_.results().isEmpty());

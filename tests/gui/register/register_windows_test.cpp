@@ -85,7 +85,7 @@ TEST_F(RegisterWindowsTest, SearchPageSearchesAsTheUserTypes)
     page.resize(1000, 420);
     page.show();
     typePolish(page.edit2, QStringLiteral("Ż"));
-    EXPECT_FALSE(data->dataset(QStringLiteral("szukaj_s"))->isOpen());
+    EXPECT_FALSE(data->dataset(QStringLiteral("szukaj_s"))->isOpen()); // one letter runs nothing
     typePolish(page.edit2, QStringLiteral("a"));
     EXPECT_EQ(page.DBGrid10->model()->rowCount(), 2);
     EXPECT_TRUE(page.hint->isHidden());
@@ -120,6 +120,10 @@ TEST_F(RegisterWindowsTest, SearchPageJumpsAndListsPremiumChanges)
     typePolish(page.edit2, QStringLiteral("12345S"));
     EXPECT_EQ(current->id(), 1);
     EXPECT_EQ(cardTabs, (QList<int>{0}));
+    current->locate(3);
+    page.edit2->setText(QStringLiteral("4242S")); // no such number: the card opens on the same student
+    EXPECT_EQ(current->id(), 3);
+    EXPECT_EQ(cardTabs, (QList<int>{0, 0}));
     page.premium->setChecked(true);
     ASSERT_EQ(page.DBGrid10->model()->rowCount(), 1);
     EXPECT_EQ(page.DBGrid10->model()->index(0, 1).data().toString(), QStringLiteral("Prosty"));
