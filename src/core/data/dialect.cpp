@@ -49,6 +49,28 @@ QString Dialect::escapeLike(const QString& text)
     return out;
 }
 
+QString Dialect::beginsWith(const QString& column, const QString& param) const
+{
+    const QString like = QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
+    if (!isSqlite())
+        return like;
+    return QStringLiteral("(%1 >= :%2_from and %1 < :%2_to and %3)").arg(column, param, like);
+}
+
+Dialect::BeginsWithValues Dialect::beginsWithValues(const QString& text)
+{
+    // U+FFFF sorts after every character a name holds, so [text, text + U+FFFF)
+    // holds every value that begins with text. An empty text must stay text:
+    // a null would be bound as NULL and match nothing.
+    const QString from = text.isNull() ? QString(QLatin1String("")) : text;
+    return {escapeLike(from) + QLatin1Char('%'), from, from + QChar(0xFFFF)};
+}
+
+QString Dialect::useIndex(const QString& index) const
+{
+    return isSqlite() ? QStringLiteral(" indexed by ") + index : QString();
+}
+
 QVariant Dialect::toDb(const Money& amount) const
 {
     if (isSqlite())

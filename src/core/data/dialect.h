@@ -33,6 +33,20 @@ public:
     static QString inList(const QString& name, int count);
     // A LIKE pattern that matches `text` literally; use with ESCAPE '\'.
     static QString escapeLike(const QString& text);
+    // A condition true when `column` begins with the text given to
+    // beginsWithValues(), compared as the column's collation compares. Bind
+    // all three values; a database that needs fewer ignores the rest. SQLite's
+    // LIKE is a registered function no index serves, so there a range on the
+    // column narrows the rows first and the LIKE keeps the exact meaning.
+    QString beginsWith(const QString& column, const QString& param) const;
+    struct BeginsWithValues {
+        QString pattern, from, to;
+    };
+    static BeginsWithValues beginsWithValues(const QString& text);
+    // Written after a table name: makes SQLite read the table through that
+    // index. Its planner knows nothing of how rows spread over the values of
+    // an index unless statistics were gathered, and may pick a worse one.
+    QString useIndex(const QString& index) const;
 
     QVariant toDb(const Money& amount) const;
     QVariant toDb(const QDate& day) const;

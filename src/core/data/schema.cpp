@@ -9,6 +9,7 @@ const std::vector<Migration>& allMigrations()
     static const std::vector<Migration> list = {
         migrationBaseSchema(),
         migrationStartupRepairIndexes(),
+        migrationStudentGroupsAndPayerLinks(),
     };
     return list;
 }

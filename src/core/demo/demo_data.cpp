@@ -18,5 +18,6 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
         tx.commit();
     }
     fillDemoLedger(db, options, structure, random, summary, progress);
+    fillDemoPayers(db, random);
     return summary;
 }

@@ -35,5 +35,6 @@ struct DemoStructure {
 };
 DemoStructure fillDemoStructure(Database& db, std::mt19937& random);
 void fillDemoRates(Database& db);
+void fillDemoPayers(Database& db, std::mt19937& random);
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);

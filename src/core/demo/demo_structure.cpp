@@ -2,11 +2,31 @@
 #include "core/demo/demo_data.h"
 
 namespace {
-struct Branch {
+struct DemoBranch {
     const char* name;
-    const char* letter;
+    const char* letter; // some branches keep their letter in lower case
 };
-const Branch branches[] = {{"Warszawa", "W"}, {"Kraków", "K"}, {"Wrocław", "R"}, {"Gdańsk", "G"}};
+const DemoBranch branches[] = {{"Warszawa", "W"}, {"Kraków", "k"}, {"Wrocław", "R"}, {"Gdańsk", "g"}};
+
+// One plan per branch and academic year; the two big branches also run a
+// spring edition, stored behind the two-character edition mark "E|".
+struct DemoPlan {
+    QString name;
+    bool hidden;
+};
+QList<DemoPlan> plansOf(const DemoBranch& b, int branchIndex)
+{
+    QList<DemoPlan> out;
+    const QString letter = QString::fromUtf8(b.letter).toUpper();
+    for (int year : {2023, 2024, 2025, 2026}) {
+        const QString years = QStringLiteral("%1/%2").arg(year).arg(year + 1);
+        // Finished years are hidden from the pickers; their students stay.
+        out.append({years + letter + QStringLiteral("-Studia podyplomowe"), year == 2023});
+        if (branchIndex < 2)
+            out.append({QStringLiteral("E|") + years + letter + QStringLiteral("-Studia podyplomowe edycja wiosenna"), year <= 2024});
+    }
+    return out;
+}
 
 struct Field {
     const char* name;
@@ -36,15 +56,11 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
     Query spec(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneS, "
                                   "CzesneR, CzesneL, LCID) values (:n, :k, :np, :m, :s, :r, :l, :lcid)"));
     int branchIndex = 0;
-    for (const Branch& b : branches) {
+    for (const DemoBranch& b : branches) {
         branch.bind({{QStringLiteral("m"), b.name}, {QStringLiteral("l"), b.letter}}).exec();
         const qint64 branchId = branch.lastInsertId(QStringLiteral("miasta"));
-        // Plans are named "Rok <year> " + branch letter + "-" + name; the oldest year is hidden.
-        for (int year : {2023, 2024, 2025}) {
-            const QString name = QStringLiteral("Rok %1 %2-Studia podyplomowe").arg(year).arg(QString::fromUtf8(b.letter));
-            plan.bind({{QStringLiteral("n"), name}, {QStringLiteral("u"), year == 2023 && branchIndex % 2 == 1},
-                       {QStringLiteral("m"), branchId}})
-                .exec();
+        for (const DemoPlan& p : plansOf(b, branchIndex)) {
+            plan.bind({{QStringLiteral("n"), p.name}, {QStringLiteral("u"), p.hidden}, {QStringLiteral("m"), branchId}}).exec();
             const qint64 planId = plan.lastInsertId(QStringLiteral("plany"));
             for (const char* modeName : {"Niestacjonarne", "Stacjonarne"}) {
                 mode.bind({{QStringLiteral("n"), modeName}, {QStringLiteral("p"), planId}}).exec();
@@ -53,8 +69,9 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                     field.bind({{QStringLiteral("n"), f.name}, {QStringLiteral("t"), modeId}}).exec();
                     const qint64 fieldId = field.lastInsertId(QStringLiteral("kierunki"));
                     for (int s = 0; s < 3; ++s) {
-                        const bool hidden = s == 2 && (random() % 4 == 0);
-                        const bool euro = b.letter[0] == 'G' && s == 1;
+                        // Some specialisations are no longer offered to new students.
+                        const bool hidden = s == 2 && (p.hidden || random() % 4 == 0);
+                        const bool euro = QChar::fromLatin1(b.letter[0]).toUpper() == QLatin1Char('G') && s == 1;
                         const Money yearly = Money::fromWhole(f.yearly + 200 * s);
                         spec.bind({{QStringLiteral("n"), f.specialisations[s]},
                                    {QStringLiteral("k"), fieldId},
@@ -65,7 +82,7 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                                    {QStringLiteral("l"), yearly},
                                    {QStringLiteral("lcid"), euro ? 1031 : 1045}})
                             .exec();
-                        if (!hidden && year >= 2024)
+                        if (!hidden && !p.hidden)
                             out.specialisations << int(spec.lastInsertId(QStringLiteral("specjalnosci")));
                     }
                 }

@@ -5,3 +5,4 @@
 // Each step of the schema in its own file, named after what it adds.
 Migration migrationBaseSchema();
 Migration migrationStartupRepairIndexes();
+Migration migrationStudentGroupsAndPayerLinks();

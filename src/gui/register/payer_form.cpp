@@ -1,0 +1,55 @@
+#include "gui/register/payer_form.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+Tfrmplatnik::Tfrmplatnik(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Płatnik"));
+    setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(225, 255, 196); }"));
+    auto* form = new QFormLayout(this);
+    nazwa = new QLineEdit;
+    adres = new QLineEdit;
+    nip = new QLineEdit;
+    kod = new QLineEdit;
+    miasto = new QLineEdit;
+    // Lengths of the register's columns.
+    nazwa->setMaxLength(250);
+    adres->setMaxLength(150);
+    nip->setMaxLength(50);
+    kod->setMaxLength(10);
+    miasto->setMaxLength(50);
+    form->addRow(QStringLiteral("Nazwa płatnika:"), nazwa);
+    form->addRow(QStringLiteral("Adres:"), adres);
+    form->addRow(QStringLiteral("NIP:"), nip);
+    auto* town = new QHBoxLayout;
+    town->addWidget(new QLabel(QStringLiteral("Kod")));
+    town->addWidget(kod);
+    town->addWidget(new QLabel(QStringLiteral("Miasto")));
+    town->addWidget(miasto, 1);
+    form->addRow(town);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(480, minimumSizeHint().height());
+}
+
+void Tfrmplatnik::setParty(const Party& p)
+{
+    nazwa->setText(p.nazwa);
+    adres->setText(p.adres);
+    nip->setText(p.nip);
+    kod->setText(p.kod);
+    miasto->setText(p.miasto);
+}
+
+Party Tfrmplatnik::party() const
+{
+    return {nazwa->text(), adres->text(), kod->text(), miasto->text(), nip->text()};
+}
