@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/ledger/recalculation.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Database;
+class Query;
+
+// Loads students' rows, recalculates them and stores `saldo`, `odsetki` and
+// `DataSalda`. Students are taken in groups: one query per table for the
+// whole group and one transaction for its results, so that a walk over the
+// whole register costs little more than reading it, and never holds more
+// than a group in memory. A failure to load or store is written to
+// `errorLog`; the student then keeps the figures he had.
+class BalanceRecalculation {
+public:
+    static constexpr int GroupSize = 500;
+
+    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar);
+    ~BalanceRecalculation();
+
+    // Recalculates and stores one student; no value when it failed.
+    std::optional<Recalculated> recalculate(qint64 studentId);
+
+    using Stored = std::function<void(qint64 studentId, const Recalculated& figures)>;
+    using Progress = std::function<void(int done, int total)>;
+    // Every student whose status is 0, in the order of their keys.
+    // Returns how many were stored.
+    int recalculateActive(const Stored& stored = {}, const Progress& progress = {});
+    // The given students (unknown keys are skipped), in the order given.
+    int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {});
+
+    // The figures without storing them (the account page, tests).
+    std::optional<Recalculated> compute(qint64 studentId);
+
+private:
+    struct Student {
+        qint64 id = 0;
+        std::optional<bool> accrue;
+        std::optional<Money> writtenOff;
+    };
+    // Loads and computes a group; stores unless `store` is false. Returns the
+    // students' figures in the group's order (no value where it failed).
+    std::vector<std::optional<Recalculated>> runGroup(const std::vector<Student>& students, bool store);
+    std::vector<Student> readStudents(Query& q);
+    void loadRates();
+    void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures);
+    void logError(const QString& message, const QString& className);
+    Query& groupQuery(int kind, int size);
+
+    Database& db_;
+    QString who_;
+    WorkingDays& calendar_;
+    std::vector<RatePeriod> rates_;
+    bool ratesLoaded_ = false;
+    std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
+};
