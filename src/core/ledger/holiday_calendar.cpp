@@ -156,13 +156,18 @@ bool HolidayCalendar::isHoliday(const QDate& day)
     return marked && marked->isMarked(day);
 }
 
-const std::optional<HolidayYear>& HolidayCalendar::year(int y)
+void HolidayCalendar::refresh()
 {
     if (changed_ || folder_ != programFolder()) {
         years_.clear();
         folder_ = programFolder();
         changed_ = false;
     }
+}
+
+const std::optional<HolidayYear>& HolidayCalendar::year(int y)
+{
+    refresh();
     auto it = years_.find(y);
     if (it == years_.end())
         it = years_.emplace(y, loadHolidayYear(y)).first;

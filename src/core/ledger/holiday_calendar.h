@@ -63,11 +63,14 @@ HolidayYear loadOrStartHolidayYear(int year);
 QString saveHolidayYear(const HolidayYear& year);
 
 // The holiday test shared by the whole program. It keeps the years it has
-// read; an edit or a save in the editor (markHolidaysChanged) makes it read
-// the files again, and so does a change of the program folder.
+// read; an edit or a save in the editor (markHolidaysChanged), or a change
+// of the program folder, makes it read the files again.
 class HolidayCalendar : public WorkingDays {
 public:
     bool isHoliday(const QDate& day) override;
+    // Forgets what was read when the editor changed something or the
+    // program folder is another.
+    void refresh() override;
     void markChanged() { changed_ = true; }
 
 private:

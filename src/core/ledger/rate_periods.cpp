@@ -57,7 +57,7 @@ QList<RatePeriodRow> RatePeriods::list(Database& db)
     return rows;
 }
 
-QString RatePeriods::store(Database& db, const RatePeriodRow& row, const QString& who)
+QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who)
 {
     try {
         const QString refused = check(row.od, row.to, list(db), row.idp);
@@ -65,10 +65,13 @@ QString RatePeriods::store(Database& db, const RatePeriodRow& row, const QString
             return refused;
         const SqlParams params = {{QStringLiteral("od"), row.od}, {QStringLiteral("do"), row.to},
                                   {QStringLiteral("p"), row.procent}, {QStringLiteral("id"), row.idp}};
-        if (row.idp == 0)
-            db.exec(QStringLiteral("insert into procenty (od, do, procent) values (:od, :do, :p)"), params);
-        else
+        if (row.idp == 0) {
+            Query insert(db, QStringLiteral("insert into procenty (od, do, procent) values (:od, :do, :p)"));
+            insert.bind(params).exec();
+            row.idp = insert.lastInsertId(QStringLiteral("procenty"));
+        } else {
             db.exec(QStringLiteral("update procenty set od= :od, do= :do, procent= :p where idp= :id"), params);
+        }
         return {};
     } catch (const DbError& e) {
         SaveErrorLog(db, e.fullText(), QStringLiteral("DbError"), who);

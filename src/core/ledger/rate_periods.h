@@ -28,9 +28,10 @@ QString check(const QDate& od, const QDate& to, const QList<RatePeriodRow>& othe
 
 // The table in its own order. Throws DbError.
 QList<RatePeriodRow> list(Database& db);
-// Add (idp 0) or change a period. Returns the Polish message for a refusal or
-// a failure (written to errorLog), an empty string when stored.
-QString store(Database& db, const RatePeriodRow& row, const QString& who);
+// Add (idp 0; the new key is put into `row`) or change a period. Returns the
+// Polish message for a refusal or a failure (written to errorLog), an empty
+// string when stored.
+QString store(Database& db, RatePeriodRow& row, const QString& who);
 QString remove(Database& db, qint64 idp, const QString& who);
 }
 

@@ -6,9 +6,10 @@
 #include "core/util/clock.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
-enum QueryKind { StudentsByKey, Charges, Payments, NoInterest };
+enum QueryKind { StudentsByKey, Charges, Payments, CorrectedPayments, NoInterest };
 
 // Whole days arrive from SQLite as "YYYY-MM-DD HH:MM:SS" text; reading those
 // digits directly keeps a walk over millions of rows cheap. Anything else
@@ -43,20 +44,21 @@ QString groupSql(int kind, int size)
     switch (kind) {
     case StudentsByKey:
         return QStringLiteral("select ID, od, ileu from studenci where ID in (%1)").arg(ids);
+    // The titles are sorted out by chargeUse / paymentUse, the same rule as
+    // "zaco not like '%Odsetki%' and zaco not like '%*%'": a LIKE per row
+    // costs more than reading the title.
     case Charges:
-        // The charges that count: not interest, not marked "*", not a tranche's.
-        return QStringLiteral(
-                   "select IDStudenta, Kwota, DataWymagalnosci from obciazenia where IDStudenta in (%1) "
-                   "and ((idtranszy is null)or(idtranszy=0)) and zaco not like '%Odsetki%' and zaco not like '%*%'")
+        return QStringLiteral("select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where IDStudenta in (%1) "
+                              "and ((idtranszy is null)or(idtranszy=0))")
             .arg(ids);
     case Payments:
-        // Ordinary payments (kind 0) and interest payments, those with an
-        // "NK" document apart (kind 2) from the others (kind 1).
-        return QStringLiteral(
-                   "select w.IDStudenta, w.Kwota, w.DataZaplaty, case when w.zaco like '%Odsetki%' then "
-                   "(case when exists (select 1 from faktury f where f.IDWplaty=w.IDW and f.status='NK') then 2 else 1 end) "
-                   "else 0 end as rodzaj from wplaty w where w.IDStudenta in (%1) "
-                   "and ((w.idtranszy is null)or(w.idtranszy=0)) and w.zaco is not null")
+        return QStringLiteral("select IDStudenta, Kwota, DataZaplaty, ZaCo, IDW from wplaty where IDStudenta in (%1) "
+                              "and ((idtranszy is null)or(idtranszy=0))")
+            .arg(ids);
+    case CorrectedPayments:
+        // Payments with an "NK" document; there are few, so start from them.
+        return QStringLiteral("select IDWplaty from faktury where status='NK' and IDWplaty in "
+                              "(select IDW from wplaty where IDStudenta in (%1))")
             .arg(ids);
     default:
         return QStringLiteral("select * from nieodsetki where id in (%1)").arg(ids);
@@ -130,16 +132,25 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
         const Dialect& dialect = db_.dialect();
         Query& charges = groupQuery(Charges, int(ids.size()));
         charges.bindList(QStringLiteral("s"), ids).exec();
-        while (charges.next())
-            ledgers[charges.value(0).toLongLong()].charges.push_back({readDay(charges, 2, dialect), charges.money(1)});
+        while (charges.next()) {
+            const QVariant title = charges.value(3);
+            if (chargeUse(title.toString(), title.isNull(), 0) == LedgerUse::Counted)
+                ledgers[charges.value(0).toLongLong()].charges.push_back({readDay(charges, 2, dialect), charges.money(1)});
+        }
+        std::unordered_set<qint64> corrected;
+        Query& nk = groupQuery(CorrectedPayments, int(ids.size()));
+        nk.bindList(QStringLiteral("s"), ids).exec();
+        while (nk.next())
+            corrected.insert(nk.value(0).toLongLong());
         Query& payments = groupQuery(Payments, int(ids.size()));
         payments.bindList(QStringLiteral("s"), ids).exec();
         while (payments.next()) {
+            const QVariant title = payments.value(3);
+            const LedgerUse use = paymentUse(title.toString(), title.isNull(), 0);
             StudentLedger& l = ledgers[payments.value(0).toLongLong()];
-            const int kind = payments.value(3).toInt();
-            if (kind == 0)
+            if (use == LedgerUse::Counted)
                 l.payments.push_back({readDay(payments, 2, dialect), payments.money(1)});
-            else if (kind == 1)
+            else if (use == LedgerUse::Interest && !corrected.count(payments.value(4).toLongLong()))
                 l.interestPayments.push_back(payments.money(1));
         }
         Query& free = groupQuery(NoInterest, int(ids.size()));
@@ -149,6 +160,7 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
                 {free.date(QStringLiteral("od")), free.date(QStringLiteral("do"))});
 
         const QDate today = Clock::today();
+        calendar_.refresh();
         for (std::size_t i = 0; i < students.size(); ++i) {
             try {
                 figures[i] = recalculateLedger(ledgers[students[i].id], rates_, calendar_, today);

@@ -9,6 +9,9 @@ public:
     virtual ~WorkingDays() = default;
     // True when the day is marked in its year's calendar.
     virtual bool isHoliday(const QDate& day) = 0;
+    // Called before a run of questions: a calendar that caches may look for
+    // changes here rather than on every day asked about.
+    virtual void refresh() {}
 
     bool isWorkingDay(const QDate& day) { return day.dayOfWeek() != Qt::Sunday && !isHoliday(day); }
     // The first day on or after `day` that is a working day.

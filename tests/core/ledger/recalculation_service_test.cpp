@@ -76,7 +76,8 @@ TEST_F(RecalculationServiceTest, SelectsRowsByTitleTrancheAndDocument)
 
 TEST_F(RecalculationServiceTest, UsesRatePeriodsNoInterestAndStudentSettings)
 {
-    RatePeriods::store(db(), {0, QDate(2026, 1, 1), QDate(2026, 12, 31), 10.0}, QStringLiteral("test"));
+    RatePeriodRow rate{0, QDate(2026, 1, 1), QDate(2026, 12, 31), 10.0};
+    RatePeriods::store(db(), rate, QStringLiteral("test"));
     const qint64 s = student(0, true, *Money::parse(u"0.10"));
     charge(s, "Czesne", "1000", QDate(2026, 12, 1));
     NoInterestPeriods::add(db(), s, QDate(2026, 12, 5), QDate(2026, 12, 8), QStringLiteral("test"));
@@ -159,15 +160,19 @@ TEST_F(RecalculationServiceTest, RatePeriodChecks)
     EXPECT_EQ(rateFromPercent(RatePeriods::parsePercent(QStringLiteral("9,1234")).value()), 91234);
 
     const QString who = QStringLiteral("test");
-    EXPECT_EQ(RatePeriods::store(db(), {0, QDate(2026, 1, 1), QDate(2026, 6, 30), 10.0}, who), QString());
-    EXPECT_EQ(RatePeriods::store(db(), {0, QDate(2026, 8, 1), QDate(2026, 7, 1), 10.0}, who),
-              QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
-    EXPECT_EQ(RatePeriods::store(db(), {0, QDate(2026, 6, 30), QDate(2026, 12, 31), 9.5}, who),
+    RatePeriodRow first{0, QDate(2026, 1, 1), QDate(2026, 6, 30), 10.0};
+    EXPECT_EQ(RatePeriods::store(db(), first, who), QString());
+    EXPECT_NE(first.idp, 0);
+    RatePeriodRow backwards{0, QDate(2026, 8, 1), QDate(2026, 7, 1), 10.0};
+    EXPECT_EQ(RatePeriods::store(db(), backwards, who), QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
+    RatePeriodRow overlapping{0, QDate(2026, 6, 30), QDate(2026, 12, 31), 9.5};
+    EXPECT_EQ(RatePeriods::store(db(), overlapping, who),
               QStringLiteral("Okres nakłada się na okres od 01.01.2026 do 30.06.2026 (10,00%)."));
     const QList<RatePeriodRow> rows = RatePeriods::list(db());
     ASSERT_EQ(rows.size(), 1);
     // Changing a period may keep its own days.
-    EXPECT_EQ(RatePeriods::store(db(), {rows[0].idp, QDate(2026, 1, 1), QDate(2026, 7, 31), 9.25}, who), QString());
+    RatePeriodRow longer{rows[0].idp, QDate(2026, 1, 1), QDate(2026, 7, 31), 9.25};
+    EXPECT_EQ(RatePeriods::store(db(), longer, who), QString());
     EXPECT_EQ(RatePeriods::list(db())[0].procent, 9.25);
     EXPECT_EQ(RatePeriods::remove(db(), rows[0].idp, who), QString());
     EXPECT_TRUE(RatePeriods::list(db()).isEmpty());
