@@ -12,22 +12,33 @@ qint64 rateFromPercent(double percent)
 }
 
 namespace {
-bool isInterestTitle(const QString& title)
+// LIKE '%Odsetki%' as the database compares: letters without regard to case.
+// The word is plain ASCII, so the UTF-8 bytes can be searched directly.
+bool isInterestTitle(QByteArrayView title)
 {
-    return title.contains(QLatin1String("Odsetki"), Qt::CaseInsensitive);
+    static constexpr char word[] = "odsetki";
+    constexpr qsizetype n = sizeof(word) - 1;
+    for (qsizetype i = 0; i + n <= title.size(); ++i) {
+        qsizetype k = 0;
+        while (k < n && (title[i + k] | 0x20) == word[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 }
 
-LedgerUse chargeUse(const QString& title, bool titleIsNull, qint64 tranche)
+LedgerUse chargeUse(QByteArrayView title, bool titleIsNull, qint64 tranche)
 {
     if (titleIsNull || tranche != 0)
         return LedgerUse::Ignored;
     if (isInterestTitle(title))
         return LedgerUse::Interest;
-    return title.contains(QLatin1Char('*')) ? LedgerUse::Ignored : LedgerUse::Counted;
+    return title.contains('*') ? LedgerUse::Ignored : LedgerUse::Counted;
 }
 
-LedgerUse paymentUse(const QString& title, bool titleIsNull, qint64 tranche)
+LedgerUse paymentUse(QByteArrayView title, bool titleIsNull, qint64 tranche)
 {
     if (titleIsNull || tranche != 0)
         return LedgerUse::Ignored;

@@ -3,6 +3,7 @@
 #include "core/ledger/working_days.h"
 #include "core/util/money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -52,8 +53,16 @@ enum class LedgerUse { Counted, Interest, Ignored };
 // A title containing "Odsetki" marks an interest item; a charge title
 // containing "*" and any row of a scholarship tranche are left out; a row
 // without a title matches neither selection and is left out too.
-LedgerUse chargeUse(const QString& title, bool titleIsNull, qint64 tranche);
-LedgerUse paymentUse(const QString& title, bool titleIsNull, qint64 tranche);
+LedgerUse chargeUse(QByteArrayView utf8Title, bool titleIsNull, qint64 tranche);
+LedgerUse paymentUse(QByteArrayView utf8Title, bool titleIsNull, qint64 tranche);
+inline LedgerUse chargeUse(const QString& title, bool titleIsNull, qint64 tranche)
+{
+    return chargeUse(QByteArrayView(title.toUtf8()), titleIsNull, tranche);
+}
+inline LedgerUse paymentUse(const QString& title, bool titleIsNull, qint64 tranche)
+{
+    return paymentUse(QByteArrayView(title.toUtf8()), titleIsNull, tranche);
+}
 
 // Day on which interest on a charge starts before the next-working-day rule:
 // charges due from 1 October 2007 to 16 February 2008 had five days' grace.

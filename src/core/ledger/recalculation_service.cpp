@@ -9,34 +9,25 @@
 #include <unordered_set>
 
 namespace {
-enum QueryKind { StudentsByKey, Charges, Payments, CorrectedPayments, NoInterest };
-
-// Whole days arrive from SQLite as "YYYY-MM-DD HH:MM:SS" text; reading those
-// digits directly keeps a walk over millions of rows cheap. Anything else
-// goes the dialect's way.
-QDate readDay(const Query& q, int column, const Dialect& dialect)
-{
-    const QVariant v = q.value(column);
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        auto digits = [&s](int from, int count) {
-            int n = 0;
-            for (int i = from; i < from + count; ++i) {
-                const ushort c = s[i].unicode();
-                if (c < '0' || c > '9')
-                    return -1;
-                n = n * 10 + (c - '0');
-            }
-            return n;
-        };
-        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-            const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-            if (y >= 0 && m >= 0 && d >= 0)
-                return QDate(y, m, d);
-        }
+// Remembers the calendar's answers for one run: a register's due dates
+// repeat, and each answer costs a look into the year's file copy.
+class RememberedDays : public WorkingDays {
+public:
+    explicit RememberedDays(WorkingDays& calendar) : calendar_(calendar) { calendar_.refresh(); }
+    bool isHoliday(const QDate& day) override
+    {
+        const auto [it, added] = known_.try_emplace(day.toJulianDay(), false);
+        if (added)
+            it->second = calendar_.isHoliday(day);
+        return it->second;
     }
-    return dialect.dateFromDb(v);
-}
+
+private:
+    WorkingDays& calendar_;
+    std::unordered_map<qint64, bool> known_;
+};
+
+enum QueryKind { StudentsByKey, Charges, Payments, CorrectedPayments, NoInterest };
 
 QString groupSql(int kind, int size)
 {
@@ -61,7 +52,7 @@ QString groupSql(int kind, int size)
                               "(select IDW from wplaty where IDStudenta in (%1))")
             .arg(ids);
     default:
-        return QStringLiteral("select * from nieodsetki where id in (%1)").arg(ids);
+        return QStringLiteral("select id, od, do from nieodsetki where id in (%1)").arg(ids);
     }
 }
 }
@@ -83,6 +74,14 @@ Query& BalanceRecalculation::groupQuery(int kind, int size)
     auto& slot = queries_[{kind, size}];
     if (!slot)
         slot = std::make_unique<Query>(db_, groupSql(kind, size));
+    return *slot;
+}
+
+LedgerRows& BalanceRecalculation::rows(int kind, int size)
+{
+    auto& slot = rows_[{kind, size}];
+    if (!slot)
+        slot = LedgerRows::prepare(db_, groupSql(kind, size));
     return *slot;
 }
 
@@ -129,41 +128,36 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
             l.accrueInterest = s.accrue;
             l.writtenOff = s.writtenOff;
         }
-        const Dialect& dialect = db_.dialect();
-        Query& charges = groupQuery(Charges, int(ids.size()));
-        charges.bindList(QStringLiteral("s"), ids).exec();
-        while (charges.next()) {
-            const QVariant title = charges.value(3);
-            if (chargeUse(title.toString(), title.isNull(), 0) == LedgerUse::Counted)
-                ledgers[charges.value(0).toLongLong()].charges.push_back({readDay(charges, 2, dialect), charges.money(1)});
-        }
+        LedgerRows& charges = rows(Charges, int(ids.size()));
+        charges.exec(ids);
+        while (charges.next())
+            if (chargeUse(charges.utf8(3), charges.isNull(3), 0) == LedgerUse::Counted)
+                ledgers[charges.integer(0)].charges.push_back({charges.day(2), charges.money(1)});
         std::unordered_set<qint64> corrected;
-        Query& nk = groupQuery(CorrectedPayments, int(ids.size()));
-        nk.bindList(QStringLiteral("s"), ids).exec();
+        LedgerRows& nk = rows(CorrectedPayments, int(ids.size()));
+        nk.exec(ids);
         while (nk.next())
-            corrected.insert(nk.value(0).toLongLong());
-        Query& payments = groupQuery(Payments, int(ids.size()));
-        payments.bindList(QStringLiteral("s"), ids).exec();
+            corrected.insert(nk.integer(0));
+        LedgerRows& payments = rows(Payments, int(ids.size()));
+        payments.exec(ids);
         while (payments.next()) {
-            const QVariant title = payments.value(3);
-            const LedgerUse use = paymentUse(title.toString(), title.isNull(), 0);
-            StudentLedger& l = ledgers[payments.value(0).toLongLong()];
+            const LedgerUse use = paymentUse(payments.utf8(3), payments.isNull(3), 0);
+            StudentLedger& l = ledgers[payments.integer(0)];
             if (use == LedgerUse::Counted)
-                l.payments.push_back({readDay(payments, 2, dialect), payments.money(1)});
-            else if (use == LedgerUse::Interest && !corrected.count(payments.value(4).toLongLong()))
+                l.payments.push_back({payments.day(2), payments.money(1)});
+            else if (use == LedgerUse::Interest && !corrected.count(payments.integer(4)))
                 l.interestPayments.push_back(payments.money(1));
         }
-        Query& free = groupQuery(NoInterest, int(ids.size()));
-        free.bindList(QStringLiteral("s"), ids).exec();
+        LedgerRows& free = rows(NoInterest, int(ids.size()));
+        free.exec(ids);
         while (free.next())
-            ledgers[free.toInt64(QStringLiteral("id"))].noInterest.push_back(
-                {free.date(QStringLiteral("od")), free.date(QStringLiteral("do"))});
+            ledgers[free.integer(0)].noInterest.push_back({free.day(1), free.day(2)});
 
         const QDate today = Clock::today();
-        calendar_.refresh();
+        RememberedDays calendar(calendar_);
         for (std::size_t i = 0; i < students.size(); ++i) {
             try {
-                figures[i] = recalculateLedger(ledgers[students[i].id], rates_, calendar_, today);
+                figures[i] = recalculateLedger(ledgers[students[i].id], rates_, calendar, today);
             } catch (const std::exception& e) {
                 logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(students[i].id).arg(QString::fromUtf8(e.what())),
                          QStringLiteral("overflow"));
@@ -185,13 +179,15 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
 void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures)
 {
     const QString sql = QStringLiteral("update studenci set Saldo= :s, odsetki= :o, DataSalda= :d where ID= :id");
-    const QDateTime now = Clock::now();
+    // The moment is the same for the whole group: convert it once.
+    const QVariant now = db_.bindable(Clock::now());
     auto write = [&](Query& update, std::size_t i) {
-        update.bind({{QStringLiteral("s"), figures[i]->saldo},
-                     {QStringLiteral("o"), figures[i]->odsetki},
-                     {QStringLiteral("d"), now},
-                     {QStringLiteral("id"), students[i].id}})
-            .exec();
+        QSqlQuery& q = update.raw();
+        q.bindValue(QStringLiteral(":s"), db_.bindable(figures[i]->saldo));
+        q.bindValue(QStringLiteral(":o"), db_.bindable(figures[i]->odsetki));
+        q.bindValue(QStringLiteral(":d"), now);
+        q.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(students[i].id));
+        update.exec();
     };
     try {
         Query update(db_, sql);

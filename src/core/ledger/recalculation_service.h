@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ledger/ledger_rows.h"
 #include "core/ledger/recalculation.h"
 
 #include <QList>
@@ -53,6 +54,7 @@ private:
     void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures);
     void logError(const QString& message, const QString& className);
     Query& groupQuery(int kind, int size);
+    LedgerRows& rows(int kind, int size);
 
     Database& db_;
     QString who_;
@@ -60,4 +62,5 @@ private:
     std::vector<RatePeriod> rates_;
     bool ratesLoaded_ = false;
     std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
+    std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
 };
