@@ -22,6 +22,7 @@ namespace {
 std::unique_ptr<Database> database;
 qint64 longHistoryStudent = 0;
 double scanSeconds = 0;
+double studentScanSeconds = 0;
 double recalcSeconds = 0;
 
 long peakRssKb()
@@ -57,6 +58,26 @@ void BM_PlainScan(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
 }
 
+// The same rows reached the way a balance is: every active student's charges
+// and payments summed by one query, the sums read back.
+void BM_PlainScanPerStudent(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Money total;
+        const double s = timed([&] {
+            Query q(*database, QStringLiteral(
+                "select s.ID, (select sum(Kwota) from obciazenia o where o.IDStudenta=s.ID), "
+                "(select sum(Kwota) from wplaty w where w.IDStudenta=s.ID) from studenci s where s.status=0"));
+            q.exec();
+            while (q.next())
+                total += q.money(2) - q.money(1);
+        });
+        benchmark::DoNotOptimize(total);
+        state.SetIterationTime(s);
+        studentScanSeconds = s;
+    }
+}
+
 void BM_RecalcAll(benchmark::State& state)
 {
     int students = 0;
@@ -78,6 +99,7 @@ void BM_OneStudentTenYears(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainScanPerStudent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneStudentTenYears)->Unit(benchmark::kMillisecond);
 
@@ -149,6 +171,9 @@ int main(int argc, char** argv)
     if (scanSeconds > 0 && recalcSeconds > 0)
         std::printf("recalc --all / plain scan: %.3f s / %.3f s = %.2f (peak RSS %.1f MB)\n", recalcSeconds, scanSeconds,
                     recalcSeconds / scanSeconds, double(peakRssKb()) / 1024.0);
+    if (studentScanSeconds > 0 && recalcSeconds > 0)
+        std::printf("recalc --all / per-student sums: %.3f s / %.3f s = %.2f\n", recalcSeconds, studentScanSeconds,
+                    recalcSeconds / studentScanSeconds);
     database.reset();
     return 0;
 }

@@ -82,6 +82,8 @@ public:
             return true;
         if (rc != SQLITE_DONE)
             fail(sql_);
+        // Ends the statement's read at once rather than at the next run.
+        sqlite3_reset(stmt_);
         return false;
     }
     qint64 integer(int column) override { return sqlite3_column_int64(stmt_, column); }
@@ -113,8 +115,10 @@ public:
 private:
     [[noreturn]] void fail(const QString& sql)
     {
-        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."),
-                      QString::fromUtf8(sqlite3_errmsg(handle_)) + QStringLiteral("\n") + sql);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+        if (stmt_)
+            sqlite3_reset(stmt_);
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), message + QStringLiteral("\n") + sql);
     }
     sqlite3* handle_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -123,13 +127,97 @@ private:
 };
 }
 
+namespace {
+const QString balanceUpdate = QStringLiteral("update studenci set Saldo= :s, odsetki= :o, DataSalda= :d where ID= :id");
+
+class QueryWriter : public BalanceWriter {
+public:
+    explicit QueryWriter(Database& db) : db_(db), q_(db, balanceUpdate) {}
+    void write(qint64 studentId, const Money& saldo, const Money& odsetki, const QDateTime& moment) override
+    {
+        q_.bind({{QStringLiteral("s"), saldo}, {QStringLiteral("o"), odsetki}, {QStringLiteral("d"), moment},
+                 {QStringLiteral("id"), studentId}})
+            .exec();
+    }
+
+private:
+    Database& db_;
+    Query q_;
+};
+
+// Binds the values the dialect converted, so the stored forms stay its own.
+class SqliteWriter : public BalanceWriter {
+public:
+    SqliteWriter(Database& db, sqlite3* handle) : db_(db), handle_(handle)
+    {
+        const QByteArray text = balanceUpdate.toUtf8();
+        if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+            fail();
+        for (const char* name : {":s", ":o", ":d", ":id"})
+            indexes_.append(sqlite3_bind_parameter_index(stmt_, name));
+    }
+    ~SqliteWriter() override { sqlite3_finalize(stmt_); }
+
+    void write(qint64 studentId, const Money& saldo, const Money& odsetki, const QDateTime& moment) override
+    {
+        if (moment != moment_) {
+            moment_ = moment;
+            momentText_ = db_.bindable(moment).toString().toUtf8();
+        }
+        sqlite3_reset(stmt_);
+        bind(0, db_.bindable(saldo));
+        bind(1, db_.bindable(odsetki));
+        if (sqlite3_bind_text(stmt_, indexes_[2], momentText_.constData(), int(momentText_.size()), SQLITE_STATIC) != SQLITE_OK)
+            fail();
+        bind(3, QVariant::fromValue<qlonglong>(studentId));
+        if (sqlite3_step(stmt_) != SQLITE_DONE)
+            fail();
+    }
+
+private:
+    void bind(int i, const QVariant& v)
+    {
+        const int rc = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                           ? sqlite3_bind_int64(stmt_, indexes_[i], v.toLongLong())
+                           : sqlite3_bind_text(stmt_, indexes_[i], v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    [[noreturn]] void fail()
+    {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+        sqlite3_reset(stmt_);
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), message + QStringLiteral("\n") + balanceUpdate);
+    }
+    Database& db_;
+    sqlite3* handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QList<int> indexes_;
+    QDateTime moment_;
+    QByteArray momentText_;
+};
+
+sqlite3* sqliteHandle(Database& db)
+{
+    if (!db.dialect().isSqlite())
+        return nullptr;
+    const QVariant handle = db.connection().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+}
+
 std::unique_ptr<LedgerRows> LedgerRows::prepare(Database& db, const QString& sql)
 {
-    if (db.dialect().isSqlite()) {
-        const QVariant handle = db.connection().driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
-                return std::make_unique<SqliteRows>(h, sql);
-    }
+    if (sqlite3* h = sqliteHandle(db))
+        return std::make_unique<SqliteRows>(h, sql);
     return std::make_unique<QueryRows>(db, sql);
+}
+
+std::unique_ptr<BalanceWriter> BalanceWriter::prepare(Database& db)
+{
+    if (sqlite3* h = sqliteHandle(db))
+        return std::make_unique<SqliteWriter>(db, h);
+    return std::make_unique<QueryWriter>(db);
 }

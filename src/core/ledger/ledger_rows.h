@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -29,4 +30,14 @@ public:
     virtual QByteArrayView utf8(int column) = 0;
 
     static std::unique_ptr<LedgerRows> prepare(Database& db, const QString& sql);
+};
+
+// The statement that stores a student's figures, written the same two ways.
+class BalanceWriter {
+public:
+    virtual ~BalanceWriter() = default;
+    // `saldo`, `odsetki` and `DataSalda` of one student; throws DbError.
+    virtual void write(qint64 studentId, const Money& saldo, const Money& odsetki, const QDateTime& moment) = 0;
+
+    static std::unique_ptr<BalanceWriter> prepare(Database& db);
 };

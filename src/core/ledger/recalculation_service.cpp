@@ -178,23 +178,14 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
 
 void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures)
 {
-    const QString sql = QStringLiteral("update studenci set Saldo= :s, odsetki= :o, DataSalda= :d where ID= :id");
-    // The moment is the same for the whole group: convert it once.
-    const QVariant now = db_.bindable(Clock::now());
-    auto write = [&](Query& update, std::size_t i) {
-        QSqlQuery& q = update.raw();
-        q.bindValue(QStringLiteral(":s"), db_.bindable(figures[i]->saldo));
-        q.bindValue(QStringLiteral(":o"), db_.bindable(figures[i]->odsetki));
-        q.bindValue(QStringLiteral(":d"), now);
-        q.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(students[i].id));
-        update.exec();
-    };
+    const QDateTime now = Clock::now();
     try {
-        Query update(db_, sql);
+        if (!writer_)
+            writer_ = BalanceWriter::prepare(db_);
         Transaction tx(db_);
         for (std::size_t i = 0; i < students.size(); ++i)
             if (figures[i])
-                write(update, i);
+                writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
         tx.commit();
         return;
     } catch (const DbError&) {
@@ -204,8 +195,9 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
         if (!figures[i])
             continue;
         try {
-            Query update(db_, sql);
-            write(update, i);
+            if (!writer_)
+                writer_ = BalanceWriter::prepare(db_);
+            writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
         } catch (const DbError& e) {
             logError(QStringLiteral("Zapis salda studenta %1: %2").arg(students[i].id).arg(e.fullText()), QStringLiteral("DbError"));
             figures[i].reset();

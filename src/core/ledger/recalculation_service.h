@@ -63,4 +63,5 @@ private:
     bool ratesLoaded_ = false;
     std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
     std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
+    std::unique_ptr<BalanceWriter> writer_;
 };
