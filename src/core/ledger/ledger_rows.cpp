@@ -54,7 +54,7 @@ private:
 
 class SqliteRows : public LedgerRows {
 public:
-    SqliteRows(sqlite3* handle, const QString& sql) : handle_(handle)
+    SqliteRows(const Dialect& dialect, sqlite3* handle, const QString& sql) : dialect_(dialect), handle_(handle)
     {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
@@ -94,8 +94,10 @@ public:
             return Money::fromUnits(sqlite3_column_int64(stmt_, column));
         case SQLITE_NULL:
             return Money();
-        default: // written as text by another tool
-            return Money::parse(QString::fromUtf8(utf8(column))).value_or(Money());
+        case SQLITE_FLOAT: // written by another tool: read as the dialect reads it
+            return dialect_.moneyFromDb(sqlite3_column_double(stmt_, column)).value_or(Money());
+        default:
+            return dialect_.moneyFromDb(QString::fromUtf8(utf8(column))).value_or(Money());
         }
     }
     QDate day(int column) override
@@ -120,6 +122,7 @@ private:
             sqlite3_reset(stmt_);
         throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), message + QStringLiteral("\n") + sql);
     }
+    const Dialect& dialect_;
     sqlite3* handle_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
@@ -208,16 +211,16 @@ sqlite3* sqliteHandle(Database& db)
 }
 }
 
-std::unique_ptr<LedgerRows> LedgerRows::prepare(Database& db, const QString& sql)
+std::unique_ptr<LedgerRows> LedgerRows::prepare(Database& db, const QString& sql, RowAccess access)
 {
-    if (sqlite3* h = sqliteHandle(db))
-        return std::make_unique<SqliteRows>(h, sql);
+    if (sqlite3* h = access == RowAccess::Fastest ? sqliteHandle(db) : nullptr)
+        return std::make_unique<SqliteRows>(db.dialect(), h, sql);
     return std::make_unique<QueryRows>(db, sql);
 }
 
-std::unique_ptr<BalanceWriter> BalanceWriter::prepare(Database& db)
+std::unique_ptr<BalanceWriter> BalanceWriter::prepare(Database& db, RowAccess access)
 {
-    if (sqlite3* h = sqliteHandle(db))
+    if (sqlite3* h = access == RowAccess::Fastest ? sqliteHandle(db) : nullptr)
         return std::make_unique<SqliteWriter>(db, h);
     return std::make_unique<QueryWriter>(db);
 }

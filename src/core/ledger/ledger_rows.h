@@ -11,6 +11,10 @@
 
 class Database;
 
+// Portable: through Qt's SQL layer, as on SQL Server; Fastest: straight from
+// SQLite where the database is SQLite.
+enum class RowAccess { Fastest, Portable };
+
 // The rows of one statement of the recalculation, read by column number.
 // Walking the whole register reads millions of rows, and Qt's SQL layer costs
 // several times more per row than the database itself: on the embedded
@@ -29,7 +33,7 @@ public:
     // Text as UTF-8, valid until the next call.
     virtual QByteArrayView utf8(int column) = 0;
 
-    static std::unique_ptr<LedgerRows> prepare(Database& db, const QString& sql);
+    static std::unique_ptr<LedgerRows> prepare(Database& db, const QString& sql, RowAccess access = RowAccess::Fastest);
 };
 
 // The statement that stores a student's figures, written the same two ways.
@@ -39,5 +43,5 @@ public:
     // `saldo`, `odsetki` and `DataSalda` of one student; throws DbError.
     virtual void write(qint64 studentId, const Money& saldo, const Money& odsetki, const QDateTime& moment) = 0;
 
-    static std::unique_ptr<BalanceWriter> prepare(Database& db);
+    static std::unique_ptr<BalanceWriter> prepare(Database& db, RowAccess access = RowAccess::Fastest);
 };
