@@ -89,7 +89,9 @@ HolidayFileContent parseHolidayFile(const QByteArray& bytes, int year)
     int good = 0;
     int bad = 0;
     int lineNo = 0;
-    for (const QByteArray& raw : bytes.split('\n')) {
+    // A byte-order mark left by a text editor is not a damaged line.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    for (const QByteArray& raw : text.split('\n')) {
         ++lineNo;
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
