@@ -68,7 +68,7 @@ TEST_F(HolidayCalendarTest, FileRoundTripAndTheTestFollowsSaves)
 TEST_F(HolidayCalendarTest, DamagedAndForeignFiles)
 {
     // Bad lines are skipped and the rest kept; a file with nothing usable counts as missing.
-    writeFile(holidayFilePath(2026), "\xEF\xBB\xBF2026-01-01\n# test\nxx-yy\n2025-12-25\n\n2026-02-30\n2026-12-25\r\n");
+    writeFile(holidayFilePath(2026), "\xEF\xBB\xBF" "2026-01-01\n# test\nxx-yy\n2025-12-25\n\n2026-02-30\n2026-12-25\r\n");
     const auto damaged = loadHolidayYear(2026);
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->markedDays(), (QList<QDate>{QDate(2026, 1, 1), QDate(2026, 12, 25)}));
