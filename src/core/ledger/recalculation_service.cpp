@@ -5,6 +5,7 @@
 #include "core/data/transaction.h"
 #include "core/util/clock.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,11 +41,11 @@ QString groupSql(int kind, int size)
     // costs more than reading the title.
     case Charges:
         return QStringLiteral("select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where IDStudenta in (%1) "
-                              "and ((idtranszy is null)or(idtranszy=0))")
+                              "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta")
             .arg(ids);
     case Payments:
         return QStringLiteral("select IDStudenta, Kwota, DataZaplaty, ZaCo, IDW from wplaty where IDStudenta in (%1) "
-                              "and ((idtranszy is null)or(idtranszy=0))")
+                              "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta")
             .arg(ids);
     case CorrectedPayments:
         // Payments with an "NK" document; there are few, so start from them.
@@ -52,7 +53,7 @@ QString groupSql(int kind, int size)
                               "(select IDW from wplaty where IDStudenta in (%1))")
             .arg(ids);
     default:
-        return QStringLiteral("select id, od, do from nieodsetki where id in (%1)").arg(ids);
+        return QStringLiteral("select id, od, do from nieodsetki where id in (%1) order by id").arg(ids);
     }
 }
 }
@@ -119,20 +120,17 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
         return figures;
     try {
         loadRates();
-        std::unordered_map<qint64, StudentLedger> ledgers;
-        ledgers.reserve(students.size());
         QList<qint64> ids;
-        for (const Student& s : students) {
+        for (const Student& s : students)
             ids.append(s.id);
-            StudentLedger& l = ledgers[s.id];
-            l.accrueInterest = s.accrue;
-            l.writtenOff = s.writtenOff;
-        }
+        // Flat lists ordered by student, kept between groups: no allocation
+        // per student, and each student's rows are one range.
+        buffers_.clear();
         LedgerRows& charges = rows(Charges, int(ids.size()));
         charges.exec(ids);
         while (charges.next())
             if (chargeUse(charges.utf8(3), charges.isNull(3), 0) == LedgerUse::Counted)
-                ledgers[charges.integer(0)].charges.push_back({charges.day(2), charges.money(1)});
+                buffers_.charges.push_back({charges.integer(0), {charges.day(2), charges.money(1)}});
         std::unordered_set<qint64> corrected;
         LedgerRows& nk = rows(CorrectedPayments, int(ids.size()));
         nk.exec(ids);
@@ -142,24 +140,32 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
         payments.exec(ids);
         while (payments.next()) {
             const LedgerUse use = paymentUse(payments.utf8(3), payments.isNull(3), 0);
-            StudentLedger& l = ledgers[payments.integer(0)];
             if (use == LedgerUse::Counted)
-                l.payments.push_back({payments.day(2), payments.money(1)});
+                buffers_.payments.push_back({payments.integer(0), {payments.day(2), payments.money(1)}});
             else if (use == LedgerUse::Interest && !corrected.count(payments.integer(4)))
-                l.interestPayments.push_back(payments.money(1));
+                buffers_.interest.push_back({payments.integer(0), payments.money(1)});
         }
         LedgerRows& free = rows(NoInterest, int(ids.size()));
         free.exec(ids);
         while (free.next())
-            ledgers[free.integer(0)].noInterest.push_back({free.day(1), free.day(2)});
+            buffers_.noInterest.push_back({free.integer(0), {free.day(1), free.day(2)}});
+        buffers_.sort();
 
         const QDate today = Clock::today();
         RememberedDays calendar(calendar_);
+        StudentLedger ledger;
         for (std::size_t i = 0; i < students.size(); ++i) {
+            const qint64 id = students[i].id;
+            ledger.accrueInterest = students[i].accrue;
+            ledger.writtenOff = students[i].writtenOff;
+            GroupRows::take(buffers_.charges, id, ledger.charges);
+            GroupRows::take(buffers_.payments, id, ledger.payments);
+            GroupRows::take(buffers_.interest, id, ledger.interestPayments);
+            GroupRows::take(buffers_.noInterest, id, ledger.noInterest);
             try {
-                figures[i] = recalculateLedger(ledgers[students[i].id], rates_, calendar, today);
+                figures[i] = recalculateLedger(ledger, rates_, calendar, today);
             } catch (const std::exception& e) {
-                logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(students[i].id).arg(QString::fromUtf8(e.what())),
+                logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(id).arg(QString::fromUtf8(e.what())),
                          QStringLiteral("overflow"));
             }
         }

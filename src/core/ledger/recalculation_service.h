@@ -4,6 +4,7 @@
 #include "core/ledger/recalculation.h"
 
 #include <QList>
+#include <algorithm>
 #include <QString>
 #include <functional>
 #include <map>
@@ -12,6 +13,42 @@
 
 class Database;
 class Query;
+
+// The rows of one group of students, each list ordered by student.
+struct GroupRows {
+    template <typename T>
+    using Keyed = std::vector<std::pair<qint64, T>>;
+    Keyed<LedgerCharge> charges;
+    Keyed<LedgerPayment> payments;
+    Keyed<Money> interest;
+    Keyed<DayRange> noInterest;
+
+    void clear()
+    {
+        charges.clear();
+        payments.clear();
+        interest.clear();
+        noInterest.clear();
+    }
+    // The database sends them in order already; this only makes sure.
+    void sort()
+    {
+        auto byStudent = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(charges.begin(), charges.end(), byStudent);
+        std::stable_sort(payments.begin(), payments.end(), byStudent);
+        std::stable_sort(interest.begin(), interest.end(), byStudent);
+        std::stable_sort(noInterest.begin(), noInterest.end(), byStudent);
+    }
+    // Copies one student's rows into `out`.
+    template <typename T>
+    static void take(const Keyed<T>& rows, qint64 id, std::vector<T>& out)
+    {
+        out.clear();
+        auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const auto& r, qint64 key) { return r.first < key; });
+        for (; it != rows.end() && it->first == id; ++it)
+            out.push_back(it->second);
+    }
+};
 
 // Loads students' rows, recalculates them and stores `saldo`, `odsetki` and
 // `DataSalda`. Students are taken in groups: one query per table for the
@@ -64,4 +101,5 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
     std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
     std::unique_ptr<BalanceWriter> writer_;
+    GroupRows buffers_;
 };
