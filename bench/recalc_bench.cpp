@@ -21,6 +21,8 @@
 namespace {
 std::unique_ptr<Database> database;
 qint64 longHistoryStudent = 0;
+// The best of the runs of each: the machine is shared, and the least
+// disturbed run is the one that compares fairly.
 double scanSeconds = 0;
 double studentScanSeconds = 0;
 double recalcSeconds = 0;
@@ -53,7 +55,7 @@ void BM_PlainScan(benchmark::State& state)
         });
         benchmark::DoNotOptimize(sum);
         state.SetIterationTime(s);
-        scanSeconds = s;
+        scanSeconds = scanSeconds > 0 ? std::min(scanSeconds, s) : s;
     }
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
 }
@@ -74,7 +76,7 @@ void BM_PlainScanPerStudent(benchmark::State& state)
         });
         benchmark::DoNotOptimize(total);
         state.SetIterationTime(s);
-        studentScanSeconds = s;
+        studentScanSeconds = studentScanSeconds > 0 ? std::min(studentScanSeconds, s) : s;
     }
 }
 
@@ -85,7 +87,7 @@ void BM_RecalcAll(benchmark::State& state)
         BalanceRecalculation service(*database, QStringLiteral("bench"), holidayCalendar());
         const double s = timed([&] { students = service.recalculateActive(); });
         state.SetIterationTime(s);
-        recalcSeconds = s;
+        recalcSeconds = recalcSeconds > 0 ? std::min(recalcSeconds, s) : s;
     }
     state.counters["students"] = students;
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
@@ -98,9 +100,9 @@ void BM_OneStudentTenYears(benchmark::State& state)
         benchmark::DoNotOptimize(service.recalculate(longHistoryStudent));
 }
 
-BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainScanPerStudent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainScanPerStudent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneStudentTenYears)->Unit(benchmark::kMillisecond);
 
 // Ten years of monthly charges and irregular payments, a no-interest period
@@ -169,10 +171,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (scanSeconds > 0 && recalcSeconds > 0)
-        std::printf("recalc --all / plain scan: %.3f s / %.3f s = %.2f (peak RSS %.1f MB)\n", recalcSeconds, scanSeconds,
+        std::printf("best runs: recalc --all / plain scan: %.3f s / %.3f s = %.2f (peak RSS %.1f MB)\n", recalcSeconds, scanSeconds,
                     recalcSeconds / scanSeconds, double(peakRssKb()) / 1024.0);
     if (studentScanSeconds > 0 && recalcSeconds > 0)
-        std::printf("recalc --all / per-student sums: %.3f s / %.3f s = %.2f\n", recalcSeconds, studentScanSeconds,
+        std::printf("best runs: recalc --all / per-student sums: %.3f s / %.3f s = %.2f\n", recalcSeconds, studentScanSeconds,
                     recalcSeconds / studentScanSeconds);
     database.reset();
     return 0;
