@@ -1,4 +1,7 @@
+#include "core/data/data_module.h"
+#include "core/data/student_hooks.h"
 #include "core/ledger/holiday_calendar.h"
+#include "core/ledger/ledger_registration.h"
 #include "core/ledger/no_interest_periods.h"
 #include "core/ledger/rate_periods.h"
 #include "core/ledger/recalculation_service.h"
@@ -200,4 +203,21 @@ TEST_F(RecalculationServiceTest, NoInterestPeriodsForOneStudentOrAPlan)
     EXPECT_EQ(added, 2);
     EXPECT_EQ(progressCalls, 2);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 2);
+}
+
+TEST_F(RecalculationServiceTest, HooksRecalculateOnlyWhileAutomatic)
+{
+    registerLedger();
+    registerLedger(); // a second call must not add the batch step twice
+    ASSERT_EQ(batchStudentSteps().size(), 1u);
+    const qint64 s = student();
+    charge(s, "Czesne", "300", QDate(2026, 12, 1));
+    TdaneDB data(openAnother());
+    setAutomaticRecalculation(false);
+    recalculateStudent(data, s);
+    batchStudentSteps().front()(data, s);
+    EXPECT_EQ(stored(s).first, "0.0000");
+    setAutomaticRecalculation(true);
+    recalculateStudent(data, s);
+    EXPECT_EQ(stored(s).first, "-300.0000");
 }
