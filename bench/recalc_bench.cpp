@@ -80,6 +80,42 @@ void BM_PlainScanPerStudent(benchmark::State& state)
     }
 }
 
+// The floor of the recalculation's reading: the same statements over the same
+// groups of students, rows stepped and amounts summed, nothing computed or
+// stored.
+void BM_ReadOnlyFloor(benchmark::State& state)
+{
+    const QString in = Dialect::inList(QStringLiteral("s"), BalanceRecalculation::GroupSize);
+    auto charges = LedgerRows::prepare(*database, QStringLiteral(
+        "select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where IDStudenta in (%1) "
+        "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta").arg(in));
+    auto payments = LedgerRows::prepare(*database, QStringLiteral(
+        "select IDStudenta, Kwota, DataZaplaty, ZaCo, IDW from wplaty where IDStudenta in (%1) "
+        "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta").arg(in));
+    QList<qint64> active;
+    Query q(*database, QStringLiteral("select ID from studenci where status=0 order by ID"));
+    q.exec();
+    while (q.next())
+        active.append(q.value(0).toLongLong());
+    for (auto _ : state) {
+        qint64 sum = 0;
+        const double s = timed([&] {
+            for (qsizetype from = 0; from < active.size(); from += BalanceRecalculation::GroupSize) {
+                QList<qint64> part = active.mid(from, BalanceRecalculation::GroupSize);
+                while (part.size() < BalanceRecalculation::GroupSize)
+                    part.append(0);
+                for (LedgerRows* rows : {charges.get(), payments.get()}) {
+                    rows->exec(part);
+                    while (rows->next())
+                        sum += rows->money(1).units() + rows->day(2).day() + rows->utf8(3).size();
+                }
+            }
+        });
+        benchmark::DoNotOptimize(sum);
+        state.SetIterationTime(s);
+    }
+}
+
 void BM_RecalcAll(benchmark::State& state)
 {
     int students = 0;
@@ -102,6 +138,7 @@ void BM_OneStudentTenYears(benchmark::State& state)
 
 BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainScanPerStudent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadOnlyFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneStudentTenYears)->Unit(benchmark::kMillisecond);
 
