@@ -1,10 +1,16 @@
 #include "app/subsystems.h"
 
+#include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
+#include "gui/ledger/additional_data_page.h"
 #include "gui/register/register_pages.h"
 
 void registerSubsystems()
 {
+    // The dictionaries and the current student come first: later start-up
+    // steps and pages rely on them.
     registerRegister();
     registerRegisterPages();
+    registerLedger();
+    registerLedgerPages();
 }

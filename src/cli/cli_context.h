@@ -31,3 +31,5 @@ using CliCommand = int (*)(CliContext&);
 int commandInit(CliContext& context);
 int commandDemo(CliContext& context);
 int commandInfo(CliContext& context);
+int commandRecalc(CliContext& context);
+int commandHolidays(CliContext& context);

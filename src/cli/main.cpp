@@ -14,7 +14,10 @@ const char* const usage =
     "Polecenia:\n"
     "  init                                   tworzy lub aktualizuje schemat bazy\n"
     "  demo [--students N] [--years L] [--seed S]  wypełnia pustą bazę przykładowymi danymi\n"
-    "  info                                   liczby wierszy głównych tabel\n";
+    "  info                                   liczby wierszy głównych tabel\n"
+    "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
+    "  holidays ROK [--mark D...] [--unmark D...] [--statutory]\n"
+    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -22,6 +25,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("init"), commandInit},
         {QStringLiteral("demo"), commandDemo},
         {QStringLiteral("info"), commandInfo},
+        {QStringLiteral("recalc"), commandRecalc},
+        {QStringLiteral("holidays"), commandHolidays},
     };
     return table;
 }

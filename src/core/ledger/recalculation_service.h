@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/ledger/ledger_rows.h"
+#include "core/ledger/recalculation.h"
+
+#include <QList>
+#include <algorithm>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Database;
+class Query;
+
+// The rows of one group of students, each list ordered by student.
+struct GroupRows {
+    template <typename T>
+    using Keyed = std::vector<std::pair<qint64, T>>;
+    Keyed<LedgerCharge> charges;
+    Keyed<LedgerPayment> payments;
+    Keyed<Money> interest;
+    Keyed<DayRange> noInterest;
+
+    void clear()
+    {
+        charges.clear();
+        payments.clear();
+        interest.clear();
+        noInterest.clear();
+    }
+    // The database sends them in order already; this only makes sure.
+    void sort()
+    {
+        auto byStudent = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(charges.begin(), charges.end(), byStudent);
+        std::stable_sort(payments.begin(), payments.end(), byStudent);
+        std::stable_sort(interest.begin(), interest.end(), byStudent);
+        std::stable_sort(noInterest.begin(), noInterest.end(), byStudent);
+    }
+    // Copies one student's rows into `out`.
+    template <typename T>
+    static void take(const Keyed<T>& rows, qint64 id, std::vector<T>& out)
+    {
+        out.clear();
+        auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const auto& r, qint64 key) { return r.first < key; });
+        for (; it != rows.end() && it->first == id; ++it)
+            out.push_back(it->second);
+    }
+};
+
+// Loads students' rows, recalculates them and stores `saldo`, `odsetki` and
+// `DataSalda`. Students are taken in groups: one query per table for the
+// whole group and one transaction for its results, so that a walk over the
+// whole register costs little more than reading it, and never holds more
+// than a group in memory. A failure to load or store is written to
+// `errorLog`; the student then keeps the figures he had.
+class BalanceRecalculation {
+public:
+    static constexpr int GroupSize = 500;
+
+    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar);
+    ~BalanceRecalculation();
+
+    // Recalculates and stores one student; no value when it failed.
+    std::optional<Recalculated> recalculate(qint64 studentId);
+
+    using Stored = std::function<void(qint64 studentId, const Recalculated& figures)>;
+    using Progress = std::function<void(int done, int total)>;
+    // Every student whose status is 0, in the order of their keys.
+    // Returns how many were stored.
+    int recalculateActive(const Stored& stored = {}, const Progress& progress = {});
+    // The given students (unknown keys are skipped), in the order given.
+    int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {});
+
+    // The figures without storing them (the account page, tests).
+    std::optional<Recalculated> compute(qint64 studentId);
+
+private:
+    struct Student {
+        qint64 id = 0;
+        std::optional<bool> accrue;
+        std::optional<Money> writtenOff;
+    };
+    // Loads and computes a group; stores unless `store` is false. Returns the
+    // students' figures in the group's order (no value where it failed).
+    std::vector<std::optional<Recalculated>> runGroup(const std::vector<Student>& students, bool store);
+    std::vector<Student> readStudents(Query& q);
+    void loadRates();
+    void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures);
+    void logError(const QString& message, const QString& className);
+    Query& groupQuery(int kind, int size);
+    LedgerRows& rows(int kind, int size);
+
+    Database& db_;
+    QString who_;
+    WorkingDays& calendar_;
+    std::vector<RatePeriod> rates_;
+    bool ratesLoaded_ = false;
+    std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
+    std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
+    std::unique_ptr<BalanceWriter> writer_;
+    GroupRows buffers_;
+};

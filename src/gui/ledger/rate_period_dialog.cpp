@@ -1,0 +1,58 @@
+#include "gui/ledger/rate_period_dialog.h"
+
+#include "gui/widgets/message_box.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmproc::Tfrmproc(const RatePeriodRow& row, QList<RatePeriodRow> others, QWidget* parent)
+    : QDialog(parent), row_(row), others_(std::move(others))
+{
+    setObjectName(QStringLiteral("frmproc"));
+    setWindowTitle(QStringLiteral("Procent odesetek"));
+    auto dateEdit = [this](const QDate& d) {
+        auto* e = new QDateEdit(d, this);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        return e;
+    };
+    od_ = dateEdit(row.od);
+    do_ = dateEdit(row.to);
+    procent_ = new QLineEdit(row.idp != 0 ? RatePeriods::percentText(row.procent) : QString(), this);
+    procent_->setPlaceholderText(QStringLiteral("np. 11,25"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Od:"), od_);
+    form->addRow(QStringLiteral("Do:"), do_);
+    form->addRow(QStringLiteral("Procent:"), procent_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &Tfrmproc::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &Tfrmproc::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    procent_->setFocus();
+}
+
+void Tfrmproc::accept()
+{
+    const std::optional<double> percent = RatePeriods::parsePercent(procent_->text());
+    if (!percent) {
+        Messages::error(this, QStringLiteral("Nieprawidłowy procent: „%1”. Wpisz liczbę, np. 11,25.").arg(procent_->text().trimmed()));
+        procent_->setFocus();
+        return;
+    }
+    const QString refused = RatePeriods::check(od_->date(), do_->date(), others_, row_.idp);
+    if (!refused.isEmpty()) {
+        Messages::error(this, refused);
+        return;
+    }
+    row_.od = od_->date();
+    row_.to = do_->date();
+    row_.procent = *percent;
+    QDialog::accept();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/ledger/rate_periods.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+
+// "Procent odesetek": the days and the yearly percentage of one rate period.
+// OK is accepted only for a period that can be stored: a percentage in the
+// Polish number format, the end not before the start, no overlap with the
+// other periods.
+class Tfrmproc : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmproc(const RatePeriodRow& row, QList<RatePeriodRow> others, QWidget* parent = nullptr);
+
+    // The period as entered; valid after the dialog was accepted.
+    RatePeriodRow period() const { return row_; }
+
+    QDateEdit* odEdit() const { return od_; }
+    QDateEdit* doEdit() const { return do_; }
+    QLineEdit* procentEdit() const { return procent_; }
+
+    void accept() override;
+
+private:
+    RatePeriodRow row_;
+    QList<RatePeriodRow> others_;
+    QDateEdit* od_;
+    QDateEdit* do_;
+    QLineEdit* procent_;
+};

@@ -1,0 +1,223 @@
+#include "core/data/data_module.h"
+#include "core/data/student_hooks.h"
+#include "core/ledger/holiday_calendar.h"
+#include "core/ledger/ledger_registration.h"
+#include "core/ledger/no_interest_periods.h"
+#include "core/ledger/rate_periods.h"
+#include "core/ledger/recalculation_service.h"
+#include "support/test_database.h"
+
+namespace {
+class NoHolidays : public WorkingDays {
+public:
+    bool isHoliday(const QDate&) override { return false; }
+};
+
+class RecalculationServiceTest : public DatabaseTest {
+protected:
+    qint64 student(int status = 0, const SqlValue& od = {}, const SqlValue& ileu = {})
+    {
+        db().exec(QStringLiteral("insert into studenci (Nazwisko, status, od, ileu, Saldo, odsetki) values ('Nowak', :s, :od, :u, 0, 0)"),
+                  {{QStringLiteral("s"), status}, {QStringLiteral("od"), od}, {QStringLiteral("u"), ileu}});
+        return db().scalar(QStringLiteral("select max(ID) from studenci")).toLongLong();
+    }
+    void charge(qint64 s, const char* title, const char* amount, const QDate& due, int tranche = 0)
+    {
+        db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, idtranszy) values (:s, :k, :z, :d, :t)"),
+                  {{QStringLiteral("s"), s}, {QStringLiteral("k"), *Money::parse(QString::fromLatin1(amount))},
+                   {QStringLiteral("z"), title ? SqlValue(QString::fromUtf8(title)) : SqlValue()},
+                   {QStringLiteral("d"), due}, {QStringLiteral("t"), tranche}});
+    }
+    qint64 payment(qint64 s, const char* title, const char* amount, const QDate& day, int tranche = 0)
+    {
+        db().exec(QStringLiteral("insert into wplaty (IDStudenta, ZaCo, Data, DataZaplaty, Kwota, idtranszy) values (:s, :z, :d, :d, :k, :t)"),
+                  {{QStringLiteral("s"), s}, {QStringLiteral("k"), *Money::parse(QString::fromLatin1(amount))},
+                   {QStringLiteral("z"), QString::fromUtf8(title)}, {QStringLiteral("d"), day}, {QStringLiteral("t"), tranche}});
+        return db().scalar(QStringLiteral("select max(IDW) from wplaty")).toLongLong();
+    }
+    void document(qint64 w, const SqlValue& status)
+    {
+        db().exec(QStringLiteral("insert into faktury (IDWplaty, status) values (:w, :s)"),
+                  {{QStringLiteral("w"), w}, {QStringLiteral("s"), status}});
+    }
+    std::pair<std::string, std::string> stored(qint64 s)
+    {
+        Query q(db(), QStringLiteral("select Saldo, odsetki from studenci where ID= :id"));
+        q.bind(QStringLiteral("id"), s).exec();
+        EXPECT_TRUE(q.next());
+        return {q.money(QStringLiteral("Saldo")).toDecimalString().toStdString(),
+                q.money(QStringLiteral("odsetki")).toDecimalString().toStdString()};
+    }
+    NoHolidays calendar;
+};
+}
+
+TEST_F(RecalculationServiceTest, SelectsRowsByTitleTrancheAndDocument)
+{
+    const qint64 s = student();
+    charge(s, "Czesne - rata 1/4", "1000", QDate(2026, 12, 1));
+    charge(s, "Odsetki od raty", "300", QDate(2026, 12, 1));
+    charge(s, "Legitymacja *", "17", QDate(2026, 12, 1));
+    charge(s, "Czesne z transzy", "900", QDate(2026, 12, 1), 4);
+    charge(s, "Czesne - jutro", "100", QDate(2026, 12, 15));
+    payment(s, "Czesne - rata 1/4", "400", QDate(2026, 12, 1));
+    payment(s, "Stypendium", "250", QDate(2026, 12, 1), 4);
+    document(payment(s, "Odsetki", "1.25", QDate(2026, 12, 10)), QStringLiteral("N"));
+    const qint64 corrected = payment(s, "Odsetki", "5", QDate(2026, 12, 10));
+    document(corrected, QStringLiteral("N"));
+    document(corrected, QStringLiteral("NK"));
+    payment(s, "odsetki za zwłokę", "2", QDate(2027, 1, 10)); // interest payments count whatever their date
+
+    BalanceRecalculation service(db(), QStringLiteral("test"), calendar);
+    const auto r = service.recalculate(s);
+    ASSERT_TRUE(r);
+    // -600 owed, but no rate periods are stored: no interest; 1.25 + 2 interest paid, the NK one not
+    EXPECT_EQ(stored(s), std::make_pair(std::string("-600.0000"), std::string("-3.2500")));
+    EXPECT_EQ(db().scalar(QStringLiteral("select DataSalda from studenci where ID= :id"), {{QStringLiteral("id"), s}}).toString(),
+              QStringLiteral("2026-12-14 10:30:00"));
+}
+
+TEST_F(RecalculationServiceTest, UsesRatePeriodsNoInterestAndStudentSettings)
+{
+    RatePeriodRow rate{0, QDate(2026, 1, 1), QDate(2026, 12, 31), 10.0};
+    RatePeriods::store(db(), rate, QStringLiteral("test"));
+    const qint64 s = student(0, true, *Money::parse(u"0.10"));
+    charge(s, "Czesne", "1000", QDate(2026, 12, 1));
+    NoInterestPeriods::add(db(), s, QDate(2026, 12, 5), QDate(2026, 12, 8), QStringLiteral("test"));
+    const qint64 off = student(0, false);
+    charge(off, "Czesne", "1000", QDate(2026, 12, 1));
+    payment(off, "Odsetki", "50", QDate(2026, 12, 2));
+
+    BalanceRecalculation service(db(), QStringLiteral("test"), calendar);
+    EXPECT_EQ(service.recalculateStudents({s, off, 999999}), 2);
+    // 10 interest days of 0.2740 = 2.7400, less 0.10 written off
+    EXPECT_EQ(stored(s), std::make_pair(std::string("-1000.0000"), std::string("2.6400")));
+    EXPECT_EQ(stored(off), std::make_pair(std::string("-1000.0000"), std::string("-50.0000")));
+}
+
+TEST_F(RecalculationServiceTest, ActiveWalkSkipsOtherStatusesAndReportsProgress)
+{
+    std::vector<qint64> active;
+    for (int i = 0; i < 1203; ++i) {
+        const qint64 s = student(i % 3 == 0 ? 2 : 0);
+        charge(s, "Czesne", "10", QDate(2026, 12, 1));
+        if (i % 3 != 0)
+            active.push_back(s);
+    }
+    BalanceRecalculation service(db(), QStringLiteral("test"), calendar);
+    std::vector<qint64> seen;
+    int lastDone = -1, lastTotal = -1;
+    const int n = service.recalculateActive([&](qint64 id, const Recalculated& r) {
+        seen.push_back(id);
+        EXPECT_EQ(r.saldo.toDecimalString(), QStringLiteral("-10.0000"));
+    }, [&](int done, int total) { lastDone = done; lastTotal = total; });
+    EXPECT_EQ(n, int(active.size()));
+    EXPECT_EQ(seen, active);
+    EXPECT_EQ(lastDone, 802);
+    EXPECT_EQ(lastTotal, 802);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci where Saldo<>0")).toInt(), 802);
+}
+
+TEST_F(RecalculationServiceTest, FailedWriteIsLoggedAndKeepsOldFigures)
+{
+    const qint64 s = student();
+    const qint64 other = student();
+    charge(s, "Czesne", "1000", QDate(2026, 12, 1));
+    charge(other, "Czesne", "20", QDate(2026, 12, 1));
+    db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci when new.ID=%1 "
+                             "begin select raise(abort, 'zablokowane'); end").arg(s));
+    BalanceRecalculation service(db(), QStringLiteral("kasjer"), calendar);
+    EXPECT_EQ(service.recalculateStudents({s, other}), 1);
+    EXPECT_EQ(stored(s), std::make_pair(std::string("0.0000"), std::string("0.0000")));
+    EXPECT_EQ(stored(other).first, "-20.0000");
+    Query log(db(), QStringLiteral("select eWho, eMessage from errorLog"));
+    log.exec();
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.text(QStringLiteral("eWho")), QStringLiteral("kasjer"));
+    EXPECT_TRUE(log.text(QStringLiteral("eMessage")).contains(QStringLiteral("zablokowane")));
+}
+
+TEST_F(RecalculationServiceTest, ReadsTheHolidayFilesOfTheProgramFolder)
+{
+    HolidayYear y = HolidayYear::withSundays(2026);
+    y.setMarked(QDate(2026, 12, 14), true);
+    ASSERT_EQ(saveHolidayYear(y), QString());
+    const qint64 s = student();
+    charge(s, "Czesne", "1000", QDate(2026, 12, 13)); // Sunday, then the marked Monday
+    BalanceRecalculation service(db(), QStringLiteral("test"), holidayCalendar());
+    EXPECT_EQ(service.recalculate(s)->saldo.toDecimalString(), QStringLiteral("0.0000"));
+    y.setMarked(QDate(2026, 12, 14), false);
+    ASSERT_EQ(saveHolidayYear(y), QString());
+    EXPECT_EQ(service.recalculate(s)->saldo.toDecimalString(), QStringLiteral("-1000.0000"));
+}
+
+TEST_F(RecalculationServiceTest, RatePeriodChecks)
+{
+    EXPECT_EQ(RatePeriods::parsePercent(QStringLiteral("11,25")), 11.25);
+    EXPECT_EQ(RatePeriods::parsePercent(QStringLiteral(" 7 ")), 7.0);
+    EXPECT_EQ(RatePeriods::parsePercent(QStringLiteral("11.5")), 11.5);
+    for (const char* bad : {"", "abc", "11,2x", "1,2,3", "-3", "12,34567"})
+        EXPECT_FALSE(RatePeriods::parsePercent(QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(RatePeriods::percentText(11.25), QStringLiteral("11,25"));
+    EXPECT_EQ(RatePeriods::percentText(7), QStringLiteral("7,00"));
+    EXPECT_EQ(rateFromPercent(RatePeriods::parsePercent(QStringLiteral("9,1234")).value()), 91234);
+
+    const QString who = QStringLiteral("test");
+    RatePeriodRow first{0, QDate(2026, 1, 1), QDate(2026, 6, 30), 10.0};
+    EXPECT_EQ(RatePeriods::store(db(), first, who), QString());
+    EXPECT_NE(first.idp, 0);
+    RatePeriodRow backwards{0, QDate(2026, 8, 1), QDate(2026, 7, 1), 10.0};
+    EXPECT_EQ(RatePeriods::store(db(), backwards, who), QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
+    RatePeriodRow overlapping{0, QDate(2026, 6, 30), QDate(2026, 12, 31), 9.5};
+    EXPECT_EQ(RatePeriods::store(db(), overlapping, who),
+              QStringLiteral("Okres nakłada się na okres od 01.01.2026 do 30.06.2026 (10,00%)."));
+    const QList<RatePeriodRow> rows = RatePeriods::list(db());
+    ASSERT_EQ(rows.size(), 1);
+    // Changing a period may keep its own days.
+    RatePeriodRow longer{rows[0].idp, QDate(2026, 1, 1), QDate(2026, 7, 31), 9.25};
+    EXPECT_EQ(RatePeriods::store(db(), longer, who), QString());
+    EXPECT_EQ(RatePeriods::list(db())[0].procent, 9.25);
+    EXPECT_EQ(RatePeriods::remove(db(), rows[0].idp, who), QString());
+    EXPECT_TRUE(RatePeriods::list(db()).isEmpty());
+}
+
+TEST_F(RecalculationServiceTest, NoInterestPeriodsForOneStudentOrAPlan)
+{
+    const QString who = QStringLiteral("test");
+    const qint64 s = student();
+    EXPECT_EQ(NoInterestPeriods::add(db(), s, QDate(2026, 3, 1), QDate(2026, 2, 1), who),
+              QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
+    EXPECT_EQ(NoInterestPeriods::add(db(), s, QDate(2026, 3, 1), QDate(2026, 3, 31), who), QString());
+    const qint64 ido = NoInterestPeriods::forStudent(db(), s).at(0).ido;
+    EXPECT_EQ(NoInterestPeriods::change(db(), ido, QDate(2026, 4, 1), QDate(2026, 4, 30), who), QString());
+    EXPECT_EQ(NoInterestPeriods::forStudent(db(), s).at(0).od, QDate(2026, 4, 1));
+    EXPECT_EQ(NoInterestPeriods::remove(db(), ido, who), QString());
+    EXPECT_TRUE(NoInterestPeriods::forStudent(db(), s).isEmpty());
+
+    for (int i = 0; i < 3; ++i)
+        db().exec(QStringLiteral("insert into studenci (Nazwisko, Plan) values ('X', :p)"), {{QStringLiteral("p"), i < 2 ? 7 : 8}});
+    int added = 0, progressCalls = 0;
+    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 7, QDate(2026, 5, 1), QDate(2026, 5, 31), who, &added,
+                                           [&](int, int total) { ++progressCalls; EXPECT_EQ(total, 2); }),
+              QString());
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(progressCalls, 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 2);
+}
+
+TEST_F(RecalculationServiceTest, HooksRecalculateOnlyWhileAutomatic)
+{
+    registerLedger();
+    registerLedger(); // a second call must not add the batch step twice
+    ASSERT_EQ(batchStudentSteps().size(), 1u);
+    const qint64 s = student();
+    charge(s, "Czesne", "300", QDate(2026, 12, 1));
+    TdaneDB data(openAnother());
+    setAutomaticRecalculation(false);
+    recalculateStudent(data, s);
+    batchStudentSteps().front()(data, s);
+    EXPECT_EQ(stored(s).first, "0.0000");
+    setAutomaticRecalculation(true);
+    recalculateStudent(data, s);
+    EXPECT_EQ(stored(s).first, "-300.0000");
+}
