@@ -8,6 +8,7 @@ const std::vector<Migration>& allMigrations()
 {
     static const std::vector<Migration> list = {
         migrationBaseSchema(),
+        migrationUsersAndRights(),
     };
     return list;
 }

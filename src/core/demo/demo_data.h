@@ -35,5 +35,7 @@ struct DemoStructure {
 };
 DemoStructure fillDemoStructure(Database& db, std::mt19937& random);
 void fillDemoRates(Database& db);
+// Accounts with generated passwords (into summary.accounts) and their rights.
+void fillDemoUsers(Database& db, DemoSummary& summary);
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);

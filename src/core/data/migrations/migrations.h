@@ -4,3 +4,4 @@
 
 // Each step of the schema in its own file, named after what it adds.
 Migration migrationBaseSchema();
+Migration migrationUsersAndRights();
