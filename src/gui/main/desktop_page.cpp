@@ -136,8 +136,8 @@ QFrame* DesktopPage::tile(int n) const
 
 void DesktopPage::build(int screenWidth, int mainWidth)
 {
-    qDeleteAll(tiles);
-    tiles.clear();
+    // Emptied first: a dying tile's children still send events through the filter.
+    qDeleteAll(std::exchange(tiles, {}));
     const TileMetrics m = tileMetrics(screenWidth);
     const QList<unsigned>& colours = tileColours();
     int bottom = 0;
@@ -200,6 +200,9 @@ void DesktopPage::build(int screenWidth, int mainWidth)
 
 bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseButtonRelease)
+        return false;
     const int n = number(watched);
     QFrame* t = tile(n);
     if (!t)

@@ -18,7 +18,8 @@ protected:
         DatabaseTest::SetUp();
         Settings::setText(QStringLiteral("statystyki/adres_ip"), QString());
         db().exec(QStringLiteral("insert into programs (progname) values ('Inny'), ('Solvarenta')"));
-        for (const char* r : {"Logowanie", "Studenci", "Wyszukaj", "Stypendia", "Modyfikacja", "Tylko stypendia", "Bilans"})
+        for (const char* r : {"Logowanie", "Studenci", "Wyszukaj", "Faktury", "Wplaty", "Platnicy", "Stypendia", "Poczekalnia",
+                              "Bilans", "Raporty", "Czesne", "Diagnostyka", "Modyfikacja", "Tylko stypendia"})
             db().exec(QStringLiteral("insert into PermissionNames (pername) values (:n)"), {{QStringLiteral("n"), r}});
     }
 
