@@ -1,5 +1,6 @@
-#include "app/startup.h"
 #include "app/subsystems.h"
+#include "app/update_check.h"
+#include "gui/main/client_startup.h"
 #include "core/shell/startup_switches.h"
 #include "core/util/program_folder.h"
 
@@ -24,5 +25,5 @@ int main(int argc, char** argv)
         else
             switches << arguments[i];
     }
-    return runClient(switches);
+    return runClient(switches, runUpdateCheck);
 }

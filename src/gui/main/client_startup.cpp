@@ -1,6 +1,5 @@
-#include "app/startup.h"
+#include "gui/main/client_startup.h"
 
-#include "app/update_check.h"
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
 #include "core/security/new_security.h"
@@ -40,7 +39,7 @@ void sendMessagesToLog()
     });
 }
 
-int runClient(const QStringList& arguments)
+int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
 {
     const StartupSwitches switches = parseStartupSwitches(arguments);
     if (switches.saldo)
@@ -57,8 +56,8 @@ int runClient(const QStringList& arguments)
     std::unique_ptr<TdaneDB> data;
     std::unique_ptr<Tmain> window;
     try {
-        if (!switches.noUpdate)
-            runUpdateCheck(QStringLiteral("OrvanisDyplom"), switches.all, switches.onlySave, switches.debug, QStringLiteral("Internet"));
+        if (!switches.noUpdate && updateCheck)
+            updateCheck(QStringLiteral("OrvanisDyplom"), switches.all, switches.onlySave, switches.debug, QStringLiteral("Internet"));
         if (switches.onlySave)
             return 0;
 
