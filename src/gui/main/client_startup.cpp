@@ -49,8 +49,7 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
 
     auto splash = std::make_unique<Tsplash>();
     splash->setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
-    if (!switches.saldo)
-        splash->show();
+    splash->show();
     QApplication::processEvents();
 
     std::unique_ptr<TdaneDB> data;

@@ -106,7 +106,7 @@ void DesktopPage::placeUserBlock()
     const int w = std::max(230, kto->sizeHint().width());
     const int left = width() - (90 + w);
     kto->setGeometry(left, 24, w, 22);
-    userPicture->move(width() - (170 + w) + 10, 24);
+    userPicture->move(width() - (170 + w), 24);
     int top = 48;
     for (QLabel* l : {wygasa, ostatnie, zmienHaslo}) {
         l->setGeometry(left, top, w, 20);

@@ -308,7 +308,7 @@ void Tmain::applyScholarshipOnlyView()
             for (int i = 0; i < tabs->count(); ++i) {
                 const QString text = tabs->tabText(i);
                 if (text == QLatin1String("Operacje") || text == QLatin1String("Raport kasowy") || text == QLatin1String("Przelewy")
-                    || text.contains(QLatin1String("Średni"), Qt::CaseInsensitive))
+                    || text.contains(QStringLiteral("Średni"), Qt::CaseInsensitive))
                     tabs->setTabVisible(i, false);
             }
     }
@@ -438,7 +438,7 @@ void Tmain::toggleOpenMonth()
 {
     QAbstractButton* open = nullptr;
     for (QAbstractButton* b : strony->widget(10)->findChildren<QAbstractButton*>())
-        if (b->text() == QLatin1String("Otwórz miesiąc"))
+        if (b->text() == QStringLiteral("Otwórz miesiąc"))
             open = b;
     if (open && open->isVisible()) {
         open->hide();

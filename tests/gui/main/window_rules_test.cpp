@@ -2,7 +2,9 @@
 #include "gui/main/window_rules.h"
 #include "main_window_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,4 +73,31 @@ TEST_F(MainWindowTest, OperatorCodesComeFromConfigurationPerPage)
     Settings::setText(QStringLiteral("kody/inne"), QStringLiteral("2222"));
     EXPECT_EQ(Tfrmkod::codeForPage(0), QStringLiteral("1111"));
     EXPECT_EQ(Tfrmkod::codeForPage(10), QStringLiteral("2222"));
+}
+
+TEST_F(MainWindowTest, CtrlF12OnTheBalancePageTogglesOpenMonthBehindTheCode)
+{
+    Settings::setText(QStringLiteral("kody/inne"), QStringLiteral("2222"));
+    start(everyRight());
+    auto* open = new QPushButton(QStringLiteral("Otwórz miesiąc"), window->strony->widget(10));
+    open->hide();
+    window->show();
+    window->selectPage(10);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Tfrmkod*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        QTest::keyClicks(dialog->kod, QStringLiteral("2222"));
+        dialog->ok->click();
+    });
+    QTest::keyClick(window->strony, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(title, QStringLiteral("Kod"));
+    EXPECT_TRUE(open->isVisible());
+    QTest::keyClick(window->strony, Qt::Key_F12, Qt::ControlModifier); // visible: hidden without a question
+    EXPECT_FALSE(open->isVisible());
+    // Elsewhere Ctrl+F12 does nothing.
+    window->selectPage(1);
+    QTest::keyClick(window->strony, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
