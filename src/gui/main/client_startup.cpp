@@ -8,6 +8,7 @@
 #include "core/util/log_file.h"
 #include "gui/main/main_window.h"
 #include "gui/main/splash.h"
+#include "gui/main/window_registry.h"
 #include "gui/main/window_rules.h"
 #include "gui/security/login_dialog.h"
 #include "gui/widgets/message_box.h"
@@ -54,6 +55,7 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
 
     std::unique_ptr<TdaneDB> data;
     std::unique_ptr<Tmain> window;
+    std::vector<std::unique_ptr<QWidget>> longLived;
     try {
         if (!switches.noUpdate && updateCheck)
             updateCheck(QStringLiteral("OrvanisDyplom"), switches.all, switches.onlySave, switches.debug, QStringLiteral("Internet"));
@@ -99,6 +101,8 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
         options.batch = switches.saldo;
         window = std::make_unique<Tmain>(*data, options);
         window->afterCreate();
+        PageContext context{*data, *window};
+        longLived = createLongLivedWindows(context);
 
         SplashStep(QStringLiteral("Przypisuje procedury dynamiczne..."));
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -127,6 +131,7 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     window->selectPage(Tmain::desktopPage);
     splash.reset();
     const int code = QApplication::exec();
+    longLived.clear();
     window.reset();
     data.reset();
     return code;

@@ -323,12 +323,14 @@ void Tmain::applyScholarshipOnlyView()
                 text = b->text();
             else if (auto* lab = qobject_cast<QLabel*>(w))
                 text = lab->text();
-            // Pages mark what else has no place in this view.
-            if (captions.contains(text) || w->property("hiddenForScholarshipsOnly").toBool()
-                || w->objectName() == QLatin1String("CheckBox4"))
+            if (captions.contains(text) || w->objectName() == QLatin1String("CheckBox4"))
                 w->hide();
         }
     }
+    // Pages mark what else has no place in this view.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property("hiddenForScholarshipsOnly").toBool())
+            w->hide();
 }
 
 void Tmain::afterCreate()

@@ -14,7 +14,16 @@ class TNewSecurity;
 
 // The main window: the navigation bar, the page stack and the desktop.
 // Subsystems plug their pages in through registerMainPage(); a page without
-// an owner yet is a placeholder with its heading.
+// an owner yet is a placeholder with its heading. What a page can count on:
+// - stateRefresh() every 100 ms, barPageOpened(tag) after a bar button;
+// - the card's editing controls, found by their object names (LMDButton1,
+//   LMDButton3, us, ZaCo, ...), are enabled only with the right "Modyfikacja";
+// - the year pickers (rokb, rokw, kasarok, ...) and the status and branch
+//   pickers (ComboBox9, ComboBox11, Filia) are filled by name at creation;
+// - in the scholarship-only view the card tab control Rzpagecontrol1 keeps
+//   only tabs 3 and 11, and any widget with the property
+//   "hiddenForScholarshipsOnly" set is hidden;
+// - while the statement window is open the window's "tag" property is 1.
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:

@@ -65,6 +65,10 @@ protected:
             auto* add = new QPushButton(QStringLiteral("Dodaj..."));
             add->setObjectName(QStringLiteral("LMDButton3"));
             layout->addWidget(add);
+            auto* balance = new QLabel(QStringLiteral("Saldo"));
+            balance->setObjectName(QStringLiteral("balance"));
+            balance->setProperty("hiddenForScholarshipsOnly", true);
+            layout->addWidget(balance);
             auto* card = new QTabWidget;
             card->setObjectName(QStringLiteral("Rzpagecontrol1"));
             for (int i = 0; i < 13; ++i)

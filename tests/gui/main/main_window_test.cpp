@@ -91,6 +91,9 @@ TEST_F(MainWindowTest, BuiltInIdentityOpensEverythingButNotTheScholarshipView)
     auto* card = window->findChild<QTabWidget*>(QStringLiteral("Rzpagecontrol1"));
     EXPECT_EQ(card->currentIndex(), 0);
     EXPECT_TRUE(card->isTabVisible(0));
+    window->show();
+    window->selectPage(14);
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("balance"))->isVisible());
 }
 
 TEST_F(MainWindowTest, ScholarshipOnlyViewShowsTwoCardTabs)
@@ -104,6 +107,9 @@ TEST_F(MainWindowTest, ScholarshipOnlyViewShowsTwoCardTabs)
     EXPECT_EQ(visible, (QList<int>{3, 11}));
     EXPECT_EQ(card->currentIndex(), 11);
     window->show();
+    window->selectPage(14);
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("balance"))->isVisible());
+    window->selectPage(Tmain::desktopPage);
     screenshot(window.get(), QStringLiteral("main-desktop-scholarships-only"));
 }
 
