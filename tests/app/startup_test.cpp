@@ -1,10 +1,21 @@
+#include "core/data/settings.h"
+#include "core/security/password_hash.h"
 #include "gui/main/client_startup.h"
+#include "gui/main/desktop_page.h"
+#include "gui/main/main_window.h"
+#include "gui/main/main_window_fixture.h"
+#include "gui/security/login_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 // The start-up as the client runs it, up to where it would wait for a person.
 class StartupTest : public DatabaseTest {
@@ -62,4 +73,68 @@ TEST_F(StartupTest, DataLinkPointingNowhereEndsWithTheConnectionMessages)
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Błąd: Wystąpił krytyczny błąd podczas otwierania połączenia z główną bazą danych.")));
         EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Błąd: Diagnostyka: \r")));
     }
+}
+
+namespace {
+// Plays the person at the screen: types into the login dialog when it shows
+// and closes the main window once it is up.
+struct Operator {
+    QString user, password;
+    QString seenUserLine;
+    bool sawMainWindow = false;
+    QTimer timer;
+    explicit Operator(QString u, QString p) : user(std::move(u)), password(std::move(p))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* login = qobject_cast<Tlogin*>(QApplication::activeModalWidget())) {
+                login->user->setText(user);
+                login->password->setText(password);
+                login->accept();
+                return;
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* main = qobject_cast<Tmain*>(w);
+                if (main && main->isVisible()) {
+                    sawMainWindow = true;
+                    seenUserLine = main->desktop->kto->text();
+                    screenshot(main, QStringLiteral("client-after-login"));
+                    main->close();
+                }
+            }
+        });
+        timer.start(20);
+    }
+};
+
+void addAccount(Database& db, const QStringList& rights)
+{
+    db.exec(QStringLiteral("insert into programs (progname) values ('Solvarenta')"));
+    db.exec(QStringLiteral("insert into users (username, fullname, pass, wygasa) values ('jan', 'Jan Kowalski', :p, :w)"),
+            {{QStringLiteral("p"), getMd5HashString(QStringLiteral("tajne123"))}, {QStringLiteral("w"), QDateTime(QDate(2027, 1, 1), QTime())}});
+    for (const QString& r : rights) {
+        db.exec(QStringLiteral("insert into PermissionNames (pername) values (:n)"), {{QStringLiteral("n"), r}});
+        db.exec(QStringLiteral("insert into Permission (iduser, idprog, idpername) select 1, 1, max(idpername) from PermissionNames"));
+    }
+}
+}
+
+TEST_F(StartupTest, LoginOpensTheMainWindowAndClosingItEndsTheProgram)
+{
+    Settings::setText(QStringLiteral("statystyki/adres_ip"), QString());
+    addAccount(db(), {QStringLiteral("Logowanie"), QStringLiteral("Studenci")});
+    Operator person(QStringLiteral("jan"), QStringLiteral("tajne123"));
+    EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 0);
+    EXPECT_TRUE(person.sawMainWindow);
+    EXPECT_EQ(person.seenUserLine, QStringLiteral("Jan Kowalski, 14 grudnia 2026"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(StartupTest, WithoutTheLoginRightNoWindowIsMade)
+{
+    Settings::setText(QStringLiteral("statystyki/adres_ip"), QString());
+    addAccount(db(), {QStringLiteral("Studenci")});
+    Operator person(QStringLiteral("jan"), QStringLiteral("tajne123"));
+    EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 0);
+    EXPECT_FALSE(person.sawMainWindow);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Brak uprawnień: Nie masz uprawnień do tej części systemu!")});
 }

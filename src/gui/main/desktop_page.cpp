@@ -90,8 +90,19 @@ DesktopPage::DesktopPage(NavigationBar* bar, QWidget* parent) : QWidget(parent),
     h0->setText(QStringLiteral("Czesne"));
     h1 = makeLabel(this, QStringLiteral("h1"), 10, true);
     h1->setText(QStringLiteral("Narzędzia"));
-    for (QLabel* h : {h0, h1})
-        h->setStyleSheet(QStringLiteral("QLabel { border-bottom: 1px solid #9aa7b4; color: #4a5966; }"));
+    for (QLabel* h : {h0, h1}) {
+        QPalette hp = h->palette();
+        hp.setColor(QPalette::WindowText, QColor(0x4a, 0x59, 0x66));
+        h->setPalette(hp);
+        // The divider's rule, kept as long as its caption line.
+        auto* rule = new QFrame(h);
+        rule->setObjectName(QStringLiteral("rule"));
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Plain);
+        QPalette rp = rule->palette();
+        rp.setColor(QPalette::WindowText, QColor(0x9a, 0xa7, 0xb4));
+        rule->setPalette(rp);
+    }
     placeUserBlock();
 }
 
@@ -191,6 +202,7 @@ void DesktopPage::build(int screenWidth, int mainWidth)
         QLabel* divider = page == 0 ? h0 : h1;
         const int dividerTop = (page == 0 ? 170 : 280) - 24;
         divider->setGeometry(5, dividerTop, std::max(right - 5, 120), 20);
+        divider->findChild<QFrame*>(QStringLiteral("rule"))->setGeometry(0, 19, divider->width(), 1);
     }
     wersja->setGeometry(8, bottom + 24, 600, 60);
     buduje->hide();

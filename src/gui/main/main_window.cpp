@@ -80,7 +80,7 @@ const BarEntry czesne[] = {
     {"Czesne", 4, "Czesne", QStyle::SP_DirIcon},
 };
 const BarEntry narzedzia[] = {
-    {"Dodatkowe dane", 5, "Diagnostyka", QStyle::SP_ComputerIcon},
+    {"Dodatkowe dane", 5, "Diagnostyka", QStyle::SP_DirOpenIcon},
     {"Serwis", 14, nullptr, QStyle::SP_MessageBoxWarning},
 };
 
@@ -187,6 +187,10 @@ Tmain::Tmain(TdaneDB& data, Options options) : data_(data), options_(options)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(options_.batchDelayMs);
     connect(Timer2, &QTimer::timeout, this, &Tmain::runBatch);
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    connect(Timer4, &QTimer::timeout, this, &Tmain::colourBalance);
+    Timer4->start(1000);
 
     connect(menu, &NavigationBar::buttonClicked, this, &Tmain::barButtonClicked);
     connect(desktop, &DesktopPage::tileClicked, this, [this](int number) {
@@ -449,6 +453,20 @@ void Tmain::toggleOpenMonth()
     Tfrmkod dialog(Tfrmkod::codeForPage(currentPage()), this);
     if (dialog.exec() == QDialog::Accepted && open)
         open->show();
+}
+
+void Tmain::colourBalance()
+{
+    auto* label = strony->widget(0)->findChild<QLabel*>(QStringLiteral("saldo"));
+    SharedDataset* students = data_.dataset(QStringLiteral("ds_studenci"));
+    if (!label || !students)
+        return;
+    const std::optional<Money> balance = data_.adoc().dialect().moneyFromDb(students->value(QStringLiteral("Saldo")));
+    if (!balance)
+        return; // an empty balance keeps its colour
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, balance->isNegative() ? QColor(Qt::red) : QColor(0, 139, 0));
+    label->setPalette(p);
 }
 
 void Tmain::changePassword()

@@ -23,7 +23,9 @@ class TNewSecurity;
 // - in the scholarship-only view the card tab control Rzpagecontrol1 keeps
 //   only tabs 3 and 11, and any widget with the property
 //   "hiddenForScholarshipsOnly" set is hidden;
-// - while the statement window is open the window's "tag" property is 1.
+// - while the statement window is open the window's "tag" property is 1;
+// - a label named "saldo" on the card shows the current student's balance
+//   red below zero and dark green from zero up (Timer4).
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -65,6 +67,7 @@ public:
     DesktopPage* desktop = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    QTimer* Timer4 = nullptr;
 
     // Start-up steps 10 and 11: the user on the desktop, "Stypendia [F5]" off the bar.
     void afterCreate();
@@ -78,6 +81,8 @@ public:
     void runBatch();
     void openStatementWindow(bool deleteInterestAfterwards);
     void changePassword();
+    // Timer4: the card's balance red below zero, dark green from zero up.
+    void colourBalance();
 
 Q_SIGNALS:
     // Every 100 ms: pages recompute the enabled and visible state of their controls.

@@ -236,3 +236,22 @@ TEST_F(MainWindowTest, BatchWalkRunsAfterTheFirstShowAndReports)
     EXPECT_EQ(window->currentPage(), 0);
     EXPECT_FALSE(window->Timer2->isActive());
 }
+
+TEST_F(MainWindowTest, BalanceColourFollowsTheSign)
+{
+    db().exec(QStringLiteral("insert into studenci (Nazwisko, Saldo) values ('A', :a), ('B', :b), ('C', null)"),
+              {{QStringLiteral("a"), Money::parse(QStringLiteral("-0.01")).value()}, {QStringLiteral("b"), Money()}});
+    start(everyRight());
+    SharedDataset& students = data->addDataset(QStringLiteral("ds_studenci"), QStringLiteral("select * from studenci order by ID"));
+    students.open();
+    auto* saldo = new QLabel(window->strony->widget(0));
+    saldo->setObjectName(QStringLiteral("saldo"));
+    window->colourBalance();
+    EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(Qt::red));
+    students.setCurrentRow(1);
+    window->colourBalance();
+    EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(0, 139, 0));
+    students.setCurrentRow(2); // empty: unchanged
+    window->colourBalance();
+    EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(0, 139, 0));
+}

@@ -1,4 +1,5 @@
 #include "gui/main/operator_code_dialog.h"
+#include "gui/main/splash.h"
 #include "gui/main/window_rules.h"
 #include "main_window_fixture.h"
 
@@ -7,6 +8,7 @@
 #include <QStackedWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -100,4 +102,21 @@ TEST_F(MainWindowTest, CtrlF12OnTheBalancePageTogglesOpenMonthBehindTheCode)
     window->selectPage(1);
     QTest::keyClick(window->strony, Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(Splash, StepsAdvanceOnlyWhileItExists)
+{
+    SplashStep(QStringLiteral("nikt tego nie zobaczy"));
+    {
+        Tsplash splash;
+        splash.setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
+        SplashStep(QStringLiteral("Inicjalizuję moduł danych..."));
+        SplashStep(QStringLiteral("Otwieram bazę studentów..."));
+        EXPECT_EQ(splash.progress->value(), 2);
+        EXPECT_EQ(splash.status->text(), QStringLiteral("Otwieram bazę studentów..."));
+        EXPECT_EQ(splash.wersja->text(), QStringLiteral("Wersja dla studiów podyplomowych"));
+        splash.show();
+        screenshot(&splash, QStringLiteral("splash"));
+    }
+    SplashStep(QStringLiteral("po zamknięciu")); // no splash: nothing happens
 }
