@@ -9,6 +9,8 @@
 #include "core/util/clock.h"
 #include "core/util/program_folder.h"
 
+#include <QSqlRecord>
+
 struct TNewSecurity::UserRow {
     qint64 id = -1;
     QString username;
@@ -23,8 +25,10 @@ struct TNewSecurity::UserRow {
 };
 
 namespace {
-const QString usersColumns = QStringLiteral(
-    "select idusera, username, fullname, pass, pass2, ile, blokada, wygasa, lastlogin, email from users ");
+// The table is the shared system's: read whole, as its other programs do, so
+// that a column this client does not know (or lacks, such as the mail
+// address) never breaks the login.
+const QString usersColumns = QStringLiteral("select * from users ");
 const QString badLogin = QStringLiteral("Zła nazwa użytkownika lub hasło.");
 const QString noAccess = QStringLiteral("Brak dostępu");
 }
@@ -93,7 +97,9 @@ std::optional<TNewSecurity::UserRow> TNewSecurity::findUser(const QString& usern
         r.blokada = q.flag(QStringLiteral("blokada"));
         r.wygasa = q.dateTime(QStringLiteral("wygasa"));
         r.lastlogin = q.dateTime(QStringLiteral("lastlogin"));
-        r.email = q.text(QStringLiteral("email"));
+        for (const char* column : {"email", "mail", "e_mail"})
+            if (q.raw().record().indexOf(QString::fromLatin1(column)) >= 0)
+                r.email = q.text(QString::fromLatin1(column));
         return r;
     }
     return std::nullopt;
