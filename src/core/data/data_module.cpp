@@ -5,6 +5,7 @@
 #include "core/data/schema.h"
 #include "core/data/settings.h"
 #include "core/data/stale_files.h"
+#include "core/security/new_security.h"
 #include "core/util/clock.h"
 #include "core/util/program_folder.h"
 
@@ -52,10 +53,13 @@ TdaneDB::~TdaneDB()
 {
     datasets_.clear();
     AfterOpen(TempFolder());
+    security_.reset();
 }
 
 void TdaneDB::start()
 {
+    splashStep(QStringLiteral("Tworzę model zabezpieczeń..."));
+    security_ = std::make_unique<TNewSecurity>(adoc_->settings());
     // db2.udl configures the second connection; nothing uses it, so it is
     // opened only when the file is there and a failure does not stop the start.
     QString error;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+class TNewSecurity;
+
 // The main connection could not be opened: the two messages a user is shown
 // before the program ends.
 class ConnectionFailure : public std::runtime_error {
@@ -48,6 +50,9 @@ public:
     ~TdaneDB() override;
 
     Database& adoc() { return *adoc_; }
+    // The rights of the logged-in user for the whole run, on its own
+    // connection to the same database.
+    TNewSecurity& security() { return *security_; }
     Database* adocw() { return adocw_.get(); }
 
     // The main connection's "Data Source" and "Initial Catalog" (diagnostics
@@ -81,6 +86,7 @@ private:
 
     std::unique_ptr<Database> adoc_;
     std::unique_ptr<Database> adocw_;
+    std::unique_ptr<TNewSecurity> security_;
     SplashStep splash_;
     QString who_;
     std::map<QString, std::unique_ptr<SharedDataset>> datasets_;

@@ -10,6 +10,7 @@ const std::vector<Migration>& allMigrations()
         migrationBaseSchema(),
         migrationStartupRepairIndexes(),
         migrationStudentGroupsAndPayerLinks(),
+        migrationUsersAndRights(),
     };
     return list;
 }

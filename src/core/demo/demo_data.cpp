@@ -15,6 +15,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
         Transaction tx(db);
         structure = fillDemoStructure(db, random);
         fillDemoRates(db);
+        fillDemoUsers(db, summary);
         tx.commit();
     }
     fillDemoLedger(db, options, structure, random, summary, progress);

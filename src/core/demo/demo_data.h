@@ -36,5 +36,7 @@ struct DemoStructure {
 DemoStructure fillDemoStructure(Database& db, std::mt19937& random);
 void fillDemoRates(Database& db);
 void fillDemoPayers(Database& db, std::mt19937& random);
+// Accounts with generated passwords (into summary.accounts) and their rights.
+void fillDemoUsers(Database& db, DemoSummary& summary);
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);

@@ -6,3 +6,4 @@
 Migration migrationBaseSchema();
 Migration migrationStartupRepairIndexes();
 Migration migrationStudentGroupsAndPayerLinks();
+Migration migrationUsersAndRights();

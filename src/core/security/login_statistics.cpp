@@ -1,0 +1,52 @@
+#include "core/security/login_statistics.h"
+
+#include "core/data/data_link.h"
+#include "core/data/database.h"
+#include "core/data/settings.h"
+#include "core/security/http_client.h"
+#include "core/util/clock.h"
+#include "core/util/log_file.h"
+#include "core/util/program_folder.h"
+
+#include <QDir>
+
+QString LoginStatistics::publicAddress()
+{
+    const QString service = Settings::text(QStringLiteral("statystyki/adres_ip"), QStringLiteral("https://api.ipify.org"));
+    if (service.isEmpty())
+        return {};
+    const HttpResult r = httpGet(QUrl(service), echoTimeoutMs);
+    if (!r.ok)
+        return QStringLiteral("błąd IP ") + r.error;
+    return QString::fromUtf8(r.body).trimmed().left(100);
+}
+
+void LoginStatistics::record(const QString& who, const QString& system, qint64 idUser)
+{
+    try {
+        const QString text = Settings::text(QStringLiteral("statystyki/polaczenie"),
+                                            QStringLiteral("Provider=SQLite;Data Source=statystyki.db"));
+        QString error;
+        std::optional<ConnectionSettings> settings = parseDataLink(text, &error);
+        if (!settings) {
+            WriteLog(QStringLiteral("Statystyka logowań pominięta: ") + error);
+            return;
+        }
+        if (settings->kind == ConnectionSettings::Kind::Sqlite && QDir::isRelativePath(settings->dataSource))
+            settings->dataSource = programFolder() + settings->dataSource;
+        const QString address = publicAddress();
+        auto db = Database::open(*settings);
+        if (db->dialect().isSqlite())
+            db->exec(QStringLiteral("create table if not exists Statystyki_LogowaniePR (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "sKto TEXT, system TEXT, sData TEXT, ipAddress TEXT, idUser INTEGER)"));
+        db->exec(QStringLiteral("insert into Statystyki_LogowaniePR (sKto, system, sData, ipAddress, idUser) "
+                                "values (:k, :s, :d, :ip, :u)"),
+                 {{QStringLiteral("k"), who},
+                  {QStringLiteral("s"), system},
+                  {QStringLiteral("d"), Clock::now()},
+                  {QStringLiteral("ip"), address},
+                  {QStringLiteral("u"), idUser}});
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Statystyka logowań nie została zapisana: ") + QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,138 @@
+#include "gui/main/client_startup.h"
+
+#include "core/data/data_module.h"
+#include "core/data/student_hooks.h"
+#include "core/security/new_security.h"
+#include "core/shell/main_lists.h"
+#include "core/shell/startup_switches.h"
+#include "core/util/log_file.h"
+#include "gui/main/main_window.h"
+#include "gui/main/splash.h"
+#include "gui/main/window_registry.h"
+#include "gui/main/window_rules.h"
+#include "gui/security/login_dialog.h"
+#include "gui/widgets/message_box.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+const QString startupFailed = QStringLiteral("Błąd przy uruchamianiu programu. Skontaktuj się z administratotrm. \r");
+const QString databaseFailed =
+    QStringLiteral("Błąd przy uruchamianiu programu - problem z bazą danych. Skontaktuj się z administratotrm.");
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->fullText();
+    if (const auto* c = dynamic_cast<const ConnectionFailure*>(&e))
+        return c->message();
+    return QString::fromUtf8(e.what());
+}
+}
+
+void sendMessagesToLog()
+{
+    Messages::setHook([](Messages::Kind, const QString& caption, const QString& text) {
+        WriteLog(caption + QStringLiteral(": ") + text);
+        std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        return QMessageBox::No;
+    });
+}
+
+int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
+{
+    const StartupSwitches switches = parseStartupSwitches(arguments);
+    if (switches.saldo)
+        sendMessagesToLog();
+    QApplication::setApplicationDisplayName(QStringLiteral("Kassuvel"));
+    installModalCaptionRule();
+
+    auto splash = std::make_unique<Tsplash>();
+    splash->setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
+    splash->show();
+    QApplication::processEvents();
+
+    std::unique_ptr<TdaneDB> data;
+    std::unique_ptr<Tmain> window;
+    std::vector<std::unique_ptr<QWidget>> longLived;
+    try {
+        if (!switches.noUpdate && updateCheck)
+            updateCheck(QStringLiteral("OrvanisDyplom"), switches.all, switches.onlySave, switches.debug, QStringLiteral("Internet"));
+        if (switches.onlySave)
+            return 0;
+
+        std::unique_ptr<TNewSecurity> login;
+        try {
+            login = std::make_unique<TNewSecurity>();
+        } catch (const ConnectionFailure& e) {
+            Messages::error(splash.get(), e.message());
+            Messages::error(splash.get(), e.diagnostics());
+            return 1;
+        }
+        if (!switches.saldo) {
+            LoginDialogFace face(loginGreen(), nullptr);
+            const int result = login->Zaloguj(TNewSecurity::programKey, face);
+            if (result != 1 || !login->Permit(QStringLiteral("Logowanie")))
+                return 0;
+        }
+
+        SplashStep(QStringLiteral("Inicjalizuję moduł danych..."));
+        try {
+            data = std::make_unique<TdaneDB>([](const QString& text) { SplashStep(text); });
+        } catch (const ConnectionFailure& e) {
+            Messages::error(splash.get(), e.message());
+            Messages::error(splash.get(), e.diagnostics());
+            return 1;
+        } catch (const std::exception& e) {
+            WriteLog(databaseFailed + QStringLiteral(" ") + errorText(e));
+            Messages::error(splash.get(), databaseFailed);
+            return 1;
+        }
+
+        SplashStep(QStringLiteral("Loguje do systemu..."));
+        data->security().assign(*login);
+        login.reset();
+        if (switches.saldo)
+            data->security().LogFull();
+
+        SplashStep(QStringLiteral("Inicjalizuję interfejs..."));
+        Tmain::Options options;
+        options.batch = switches.saldo;
+        window = std::make_unique<Tmain>(*data, options);
+        window->afterCreate();
+        PageContext context{*data, *window};
+        longLived = createLongLivedWindows(context);
+
+        SplashStep(QStringLiteral("Przypisuje procedury dynamiczne..."));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            assignFocusColours(top);
+    } catch (const std::exception& e) {
+        Messages::error(splash.get(), startupFailed + errorText(e));
+        return 1;
+    }
+
+    try {
+        if (SharedDataset* students = data->dataset(QStringLiteral("ds_studenci")); students && students->isOpen())
+            students->setCurrentRow(0);
+        const qint64 first = firstStudentId(data->adoc());
+        if (first >= 0)
+            recalculateStudent(*data, first);
+    } catch (const std::exception& e) {
+        data->saveErrorLog(errorText(e), QStringLiteral("DbError"));
+    }
+    if (switches.saldo) {
+        QObject::connect(window.get(), &Tmain::batchFinished, qApp, [](int processed, int failed) {
+            std::fprintf(stdout, "Przeliczono studentów: %d, z błędem: %d\n", processed, failed);
+            QCoreApplication::exit(0);
+        });
+    }
+    window->show();
+    window->selectPage(Tmain::desktopPage);
+    splash.reset();
+    const int code = QApplication::exec();
+    longLived.clear();
+    window.reset();
+    data.reset();
+    return code;
+}

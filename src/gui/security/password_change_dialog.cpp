@@ -1,0 +1,68 @@
+#include "gui/security/password_change_dialog.h"
+
+#include "gui/security/dialog_header.h"
+#include "gui/widgets/message_box.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tzmiana::Tzmiana(const QString& shownName, const QColor& colour, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("zmiana"));
+    setWindowTitle(QStringLiteral("Zmiana hasła"));
+    auto* layout = new QVBoxLayout(this);
+    addDialogHeader(layout, shownName, colour, QStringLiteral("Zmiana hasła"));
+    auto* rule = new QLabel(QStringLiteral("Minimalna długość hasła to 7 znaków. Hasło musi zawierać litery i cyfry."));
+    rule->setWordWrap(true);
+    layout->addWidget(rule);
+    auto* form = new QFormLayout;
+    stare = new QLineEdit;
+    nowe = new QLineEdit;
+    powtorz = new QLineEdit;
+    for (QLineEdit* e : {stare, nowe, powtorz})
+        e->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Stare hasło:"), stare);
+    form->addRow(QStringLiteral("Nowe hasło:"), nowe);
+    form->addRow(QStringLiteral("Powtórz nowe hasło:"), powtorz);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("Zmień"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(380);
+}
+
+bool PasswordChangeDialogFace::askPasswords(QString& oldPassword, QString& newPassword, QString& repeated)
+{
+    if (first_) {
+        dialog_.stare->setText(oldPassword);
+        first_ = false;
+    }
+    (dialog_.stare->text().isEmpty() ? dialog_.stare : dialog_.nowe)->setFocus();
+    if (dialog_.exec() != QDialog::Accepted)
+        return false;
+    oldPassword = dialog_.stare->text();
+    newPassword = dialog_.nowe->text();
+    repeated = dialog_.powtorz->text();
+    return true;
+}
+
+void PasswordChangeDialogFace::showMessage(const QString& caption, const QString& text)
+{
+    Messages::error(&dialog_, text, caption);
+}
+
+int runPasswordChange(TNewSecurity& security, const QString& shownName, const QString& oldPassword, const QColor& colour,
+                      QWidget* parent)
+{
+    Tzmiana dialog(shownName, colour, parent);
+    PasswordChangeDialogFace face(dialog);
+    return security.ZmienHaslo(shownName, oldPassword, face);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/security/new_security.h"
+
+#include <QColor>
+#include <QDialog>
+
+class QLineEdit;
+
+// "Zmiana hasła": old password, the new one and its repetition.
+class Tzmiana : public QDialog {
+    Q_OBJECT
+public:
+    Tzmiana(const QString& shownName, const QColor& colour, QWidget* parent = nullptr);
+    QLineEdit* stare = nullptr;
+    QLineEdit* nowe = nullptr;
+    QLineEdit* powtorz = nullptr;
+};
+
+class PasswordChangeDialogFace : public PasswordChangeFace {
+public:
+    explicit PasswordChangeDialogFace(Tzmiana& dialog) : dialog_(dialog) {}
+    bool askPasswords(QString& oldPassword, QString& newPassword, QString& repeated) override;
+    void showMessage(const QString& caption, const QString& text) override;
+
+private:
+    Tzmiana& dialog_;
+    bool first_ = true;
+};
+
+// ZmienHaslo with its dialog; 1 changed, 2 cancelled.
+int runPasswordChange(TNewSecurity& security, const QString& shownName, const QString& oldPassword, const QColor& colour,
+                      QWidget* parent);
