@@ -64,6 +64,9 @@ QString CurrFormatFromLCID(int lcid, const Money& amount)
     // The rounded amount has at most two decimals, which a double holds to the
     // printed digit for any amount a ledger can carry.
     const Money shown = amount.round2();
-    const double value = double(shown.units()) / double(Money::Scale);
-    return locale.toCurrencyString(value, locale.currencySymbol(), decimals);
+    const double value = double(shown.abs().units()) / double(Money::Scale);
+    const QString text = locale.toCurrencyString(value, locale.currencySymbol(), decimals);
+    // A debt reads "-125,00 zł" as the office's workstations show it, not the
+    // accountants' "(125,00 zł)" some locales prefer.
+    return shown.isNegative() ? locale.negativeSign() + text : text;
 }

@@ -92,6 +92,9 @@ TEST(Currency, TextFollowsTheLocaleCode)
     EXPECT_EQ(CurrFormatFromLCID(1033, amount), QStringLiteral("$12.50"));
     EXPECT_TRUE(CurrFormatFromLCID(1031, amount).contains(QStringLiteral("€")));
     EXPECT_EQ(CurrFormatFromLCID(5, amount), zloty);
+    EXPECT_EQ(CurrFormatFromLCID(1045, -amount), QStringLiteral("-") + zloty);
+    EXPECT_EQ(CurrFormatFromLCID(1033, -amount), QStringLiteral("-$12.50"));
+    EXPECT_EQ(CurrFormatFromLCID(1045, Money::fromUnits(-49)), CurrFormatFromLCID(1045, Money())) << "rounds to zero, no sign";
     EXPECT_EQ(normaliseLcid(QVariant()), 1045);
     EXPECT_EQ(normaliseLcid(QStringLiteral("-1")), 1045);
     EXPECT_EQ(normaliseLcid(0), 1045);
