@@ -53,7 +53,7 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
     Query plan(db, QStringLiteral("insert into plany (NazwaPlanu, ukryj, idMiasta, PoziomStudiow) values (:n, :u, :m, 1)"));
     Query mode(db, QStringLiteral("insert into tryby (NazwaTrybu, Plan) values (:n, :p)"));
     Query field(db, QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values (:n, :t)"));
-    Query spec(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneS, "
+    Query specialisation(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneS, "
                                   "CzesneR, CzesneL, LCID) values (:n, :k, :np, :m, :s, :r, :l, :lcid)"));
     int branchIndex = 0;
     for (const DemoBranch& b : branches) {
@@ -73,7 +73,7 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                         const bool hidden = s == 2 && (p.hidden || random() % 4 == 0);
                         const bool euro = QChar::fromLatin1(b.letter[0]).toUpper() == QLatin1Char('G') && s == 1;
                         const Money yearly = Money::fromWhole(f.yearly + 200 * s);
-                        spec.bind({{QStringLiteral("n"), f.specialisations[s]},
+                        specialisation.bind({{QStringLiteral("n"), f.specialisations[s]},
                                    {QStringLiteral("k"), fieldId},
                                    {QStringLiteral("np"), hidden},
                                    {QStringLiteral("m"), yearly.mulDiv(1, 10)},
@@ -83,7 +83,7 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                                    {QStringLiteral("lcid"), euro ? 1031 : 1045}})
                             .exec();
                         if (!hidden && !p.hidden)
-                            out.specialisations << int(spec.lastInsertId(QStringLiteral("specjalnosci")));
+                            out.specialisations << int(specialisation.lastInsertId(QStringLiteral("specjalnosci")));
                     }
                 }
             }

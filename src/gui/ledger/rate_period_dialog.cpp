@@ -1,4 +1,5 @@
 #include "gui/ledger/rate_period_dialog.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include "gui/widgets/message_box.h"
 
@@ -28,10 +29,7 @@ Tfrmproc::Tfrmproc(const RatePeriodRow& row, QList<RatePeriodRow> others, QWidge
     form->addRow(QStringLiteral("Od:"), od_);
     form->addRow(QStringLiteral("Do:"), do_);
     form->addRow(QStringLiteral("Procent:"), procent_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Tfrmproc::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Tfrmproc::reject);
+    QDialogButtonBox* buttons = dialogButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

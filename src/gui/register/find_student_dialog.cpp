@@ -1,4 +1,5 @@
 #include "gui/register/find_student_dialog.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include "core/data/data_module.h"
 #include "core/data/db_error.h"
@@ -71,12 +72,7 @@ Twyszukaj::Twyszukaj(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(da
     detail(3, 1, QStringLiteral("Grupa konwersatoryjna"), QStringLiteral("GrupaKonwersatoryjna"));
     layout->addWidget(group);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(dialogButtons(this));
 
     connect(edit, &QLineEdit::textChanged, this, &Twyszukaj::runSearch);
     connect(criterion, &QComboBox::currentIndexChanged, this, &Twyszukaj::runSearch);

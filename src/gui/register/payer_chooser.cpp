@@ -1,4 +1,5 @@
 #include "gui/register/payer_chooser.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include "core/data/data_module.h"
 #include "core/register/payers.h"
@@ -64,12 +65,7 @@ Twplatnika::Twplatnika(TdaneDB& data, qint64 idw, bool payerFieldEmpty, QWidget*
                             recipientRole, recipients),
                   QStringLiteral("Odbiorca"));
     layout->addWidget(pages, 1);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Twplatnika::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(dialogButtons(this, QStringLiteral("OK"), [this] { confirm(); }));
 
     // Both cursors read one table: a party added on one page shows on the other.
     connect(payers, &PayerListPanel::registerChanged, recipients, [this] {

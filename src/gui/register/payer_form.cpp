@@ -1,4 +1,5 @@
 #include "gui/register/payer_form.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -31,12 +32,7 @@ Tfrmplatnik::Tfrmplatnik(QWidget* parent) : QDialog(parent)
     town->addWidget(new QLabel(QStringLiteral("Miasto")));
     town->addWidget(miasto, 1);
     form->addRow(town);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(dialogButtons(this));
     resize(480, minimumSizeHint().height());
 }
 

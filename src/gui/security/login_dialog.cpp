@@ -1,4 +1,5 @@
 #include "gui/security/login_dialog.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include "core/util/clock.h"
 #include "core/util/polish_dates.h"
@@ -39,13 +40,7 @@ Tlogin::Tlogin(const QString& shownName, const QColor& colour, QWidget* parent) 
     reset->setObjectName(QStringLiteral("resetLink"));
     connect(reset, &QLabel::linkActivated, this, &Tlogin::resetRequested);
     layout->addWidget(reset);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("Zaloguj"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(dialogButtons(this, QStringLiteral("Zaloguj")));
     setMinimumWidth(380);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/security/password_change_dialog.h"
+#include "gui/widgets/dialog_buttons.h"
 
 #include "gui/security/dialog_header.h"
 #include "gui/widgets/message_box.h"
@@ -29,13 +30,7 @@ Tzmiana::Tzmiana(const QString& shownName, const QColor& colour, QWidget* parent
     form->addRow(QStringLiteral("Nowe hasło:"), nowe);
     form->addRow(QStringLiteral("Powtórz nowe hasło:"), powtorz);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("Zmień"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(dialogButtons(this, QStringLiteral("Zmień")));
     setMinimumWidth(380);
 }
 

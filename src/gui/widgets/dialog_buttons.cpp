@@ -1,0 +1,18 @@
+#include "gui/widgets/dialog_buttons.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+QDialogButtonBox* dialogButtons(QDialog* dialog, const QString& confirmCaption, std::function<void()> onConfirm)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* confirm = buttons->addButton(confirmCaption, QDialogButtonBox::AcceptRole);
+    confirm->setDefault(true);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    if (onConfirm)
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, std::move(onConfirm));
+    else
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}

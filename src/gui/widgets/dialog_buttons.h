@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialogButtonBox>
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+// The confirm and "Anuluj" buttons of a dialog. Confirm accepts the dialog
+// (its own accept() when it overrides it) unless `onConfirm` is given, which
+// then decides; "Anuluj" rejects. Confirm is the default button.
+QDialogButtonBox* dialogButtons(QDialog* dialog, const QString& confirmCaption = QStringLiteral("OK"),
+                                std::function<void()> onConfirm = {});
