@@ -1,22 +1,25 @@
 #include "bench_database.h"
 
 #include "core/data/data_module.h"
+#include "core/ledger/ledger_registration.h"
+#include "core/register/register_subsystem.h"
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-// Start-up of the data module on a register of 50,000 students: connection,
-// schema check, the maintenance statements over every ledger row, and the
-// first page of the student list.
+// Start-up of the data module on a register of 50,000 students as the client
+// makes it: connection, schema check, the maintenance statements over every
+// ledger row, the security object, the dictionaries, the current student and
+// the shared lists of the subsystems.
 static void BM_OpenDataModule(benchmark::State& state)
 {
     setProgramFolder(benchmarkHome(50000, 3));
+    registerRegister();
+    registerLedger();
     for (auto _ : state) {
         TdaneDB module;
-        SharedDataset& students = module.addDataset(QStringLiteral("ds_studenci"), QStringLiteral("select * from studenci"));
-        students.open();
-        benchmark::DoNotOptimize(students.rowCount());
+        benchmark::DoNotOptimize(module.dataset(QStringLiteral("ds_studenci")));
     }
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
