@@ -6,7 +6,7 @@
 #include "core/util/clock.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 namespace {
