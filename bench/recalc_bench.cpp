@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -26,6 +27,7 @@ qint64 longHistoryStudent = 0;
 double scanSeconds = 0;
 double studentScanSeconds = 0;
 double recalcSeconds = 0;
+double oneStudentSeconds = 0;
 
 long peakRssKb()
 {
@@ -132,8 +134,10 @@ void BM_RecalcAll(benchmark::State& state)
 void BM_OneStudentTenYears(benchmark::State& state)
 {
     BalanceRecalculation service(*database, QStringLiteral("bench"), holidayCalendar());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(service.recalculate(longHistoryStudent));
+    for (auto _ : state) {
+        const double s = timed([&] { benchmark::DoNotOptimize(service.recalculate(longHistoryStudent)); });
+        oneStudentSeconds = oneStudentSeconds > 0 ? std::min(oneStudentSeconds, s) : s;
+    }
 }
 
 BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -193,11 +197,13 @@ int main(int argc, char** argv)
         DemoOptions options;
         options.students = 50000;
         options.years = 6;
-        fillDemoData(*database, options);
+        const double built = timed([&] { fillDemoData(*database, options); });
+        std::fprintf(stderr, "Built in %.1f s\n", built);
     } else {
         database = Database::openSqlite(dbFile, false);
         migrateSchema(*database);
     }
+    std::fprintf(stderr, "Database file: %.1f MB\n", double(QFileInfo(dbFile).size()) / 1048576.0);
     longHistoryStudent = addLongHistory(*database);
     std::fprintf(stderr, "Rows: %lld charges, %lld payments, %lld students with status 0\n",
                  database->scalar(QStringLiteral("select count(*) from obciazenia")).toLongLong(),
@@ -210,6 +216,8 @@ int main(int argc, char** argv)
     if (scanSeconds > 0 && recalcSeconds > 0)
         std::printf("best runs: recalc --all / plain scan: %.3f s / %.3f s = %.2f (peak RSS %.1f MB)\n", recalcSeconds, scanSeconds,
                     recalcSeconds / scanSeconds, double(peakRssKb()) / 1024.0);
+    if (oneStudentSeconds > 0)
+        std::printf("best run: one student with ten years: %.3f ms\n", oneStudentSeconds * 1000.0);
     if (studentScanSeconds > 0 && recalcSeconds > 0)
         std::printf("best runs: recalc --all / per-student sums: %.3f s / %.3f s = %.2f\n", recalcSeconds, studentScanSeconds,
                     recalcSeconds / studentScanSeconds);

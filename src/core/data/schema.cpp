@@ -11,6 +11,7 @@ const std::vector<Migration>& allMigrations()
         migrationStartupRepairIndexes(),
         migrationStudentGroupsAndPayerLinks(),
         migrationUsersAndRights(),
+        migrationLedgerCoveringIndexes(),
     };
     return list;
 }

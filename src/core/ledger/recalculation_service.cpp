@@ -6,26 +6,31 @@
 #include "core/util/clock.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 namespace {
 // Remembers the calendar's answers for one run: a register's due dates
-// repeat, and each answer costs a look into the year's file copy.
+// repeat, and each answer costs a look into the year's file copy. Every
+// charge asks two or three times, so the answers sit in a flat table by day.
 class RememberedDays : public WorkingDays {
 public:
     explicit RememberedDays(WorkingDays& calendar) : calendar_(calendar) { calendar_.refresh(); }
     bool isHoliday(const QDate& day) override
     {
-        const auto [it, added] = known_.try_emplace(day.toJulianDay(), false);
-        if (added)
-            it->second = calendar_.isHoliday(day);
-        return it->second;
+        const qint64 i = day.toJulianDay() - first;
+        if (i < 0 || i >= qint64(known_.size()))
+            return calendar_.isHoliday(day);
+        if (known_[i] == Unknown)
+            known_[i] = calendar_.isHoliday(day) ? Holiday : Working;
+        return known_[i] == Holiday;
     }
 
 private:
+    enum Answer : char { Unknown, Working, Holiday };
+    static constexpr qint64 first = 2415021; // 1900-01-01; later dates are remembered
     WorkingDays& calendar_;
-    std::unordered_map<qint64, bool> known_;
+    std::vector<Answer> known_ = std::vector<Answer>(80'000, Unknown);
 };
 
 enum QueryKind { StudentsByKey, Charges, Payments, CorrectedPayments, NoInterest };
@@ -38,7 +43,8 @@ QString groupSql(int kind, int size)
         return QStringLiteral("select ID, od, ileu from studenci where ID in (%1)").arg(ids);
     // The titles are sorted out by chargeUse / paymentUse, the same rule as
     // "zaco not like '%Odsetki%' and zaco not like '%*%'": a LIKE per row
-    // costs more than reading the title.
+    // costs more than reading the title. The columns read are those of the
+    // indexes obciazenia_konto and wplaty_konto: the tables stay unread.
     case Charges:
         return QStringLiteral("select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where IDStudenta in (%1) "
                               "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta")

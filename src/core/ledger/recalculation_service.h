@@ -33,11 +33,15 @@ struct GroupRows {
     // The database sends them in order already; this only makes sure.
     void sort()
     {
-        auto byStudent = [](const auto& a, const auto& b) { return a.first < b.first; };
-        std::stable_sort(charges.begin(), charges.end(), byStudent);
-        std::stable_sort(payments.begin(), payments.end(), byStudent);
-        std::stable_sort(interest.begin(), interest.end(), byStudent);
-        std::stable_sort(noInterest.begin(), noInterest.end(), byStudent);
+        auto inOrder = [](auto& rows) {
+            auto byStudent = [](const auto& a, const auto& b) { return a.first < b.first; };
+            if (!std::is_sorted(rows.begin(), rows.end(), byStudent))
+                std::stable_sort(rows.begin(), rows.end(), byStudent);
+        };
+        inOrder(charges);
+        inOrder(payments);
+        inOrder(interest);
+        inOrder(noInterest);
     }
     // Copies one student's rows into `out`.
     template <typename T>

@@ -7,3 +7,4 @@ Migration migrationBaseSchema();
 Migration migrationStartupRepairIndexes();
 Migration migrationStudentGroupsAndPayerLinks();
 Migration migrationUsersAndRights();
+Migration migrationLedgerCoveringIndexes();
