@@ -32,16 +32,19 @@ QString PasswordReset::sendCode(const QString& login)
 {
     code_ = 0;
     wrong_ = 0;
+    codeLogin_.clear();
     QString phone;
     if (!resettable(login, &phone))
         return {};
     code_ = drawCode();
+    codeLogin_ = login;
     return sendTextMessage(phone, QString::number(code_));
 }
 
 PasswordReset::Result PasswordReset::resetAccount(const QString& login, const QString& typedCode)
 {
-    if (code_ == 0 || typedCode.trimmed() != QString::number(code_)) {
+    // The code opens only the account it was sent to.
+    if (code_ == 0 || login != codeLogin_ || typedCode.trimmed() != QString::number(code_)) {
         if (code_ != 0 && ++wrong_ >= maxWrongCodes)
             code_ = 0;
         return Result::WrongCode;

@@ -26,7 +26,8 @@ public:
     // may be reset; otherwise does nothing. Returns the error text of a
     // failed send (empty when sent or when nothing was to be sent).
     QString sendCode(const QString& login);
-    // Checks the code and resets the account.
+    // Checks the code and resets the account; the login must be the one the
+    // code was sent for.
     Result resetAccount(const QString& login, const QString& typedCode);
 
     static QString sendTextMessage(const QString& phone, const QString& message);
@@ -38,5 +39,6 @@ private:
 
     Database& db_;
     int code_ = 0;
+    QString codeLogin_;
     int wrong_ = 0;
 };

@@ -76,6 +76,19 @@ TEST_F(PasswordResetTest, ThreeWrongCodesThrowTheCodeAway)
     EXPECT_EQ(reset.resetAccount(QStringLiteral("jan"), code), PasswordReset::Result::WrongCode);
 }
 
+TEST_F(PasswordResetTest, CodeOpensOnlyTheAccountItWasSentFor)
+{
+    addUser(QStringLiteral("jan"), QStringLiteral("tajne123"));
+    addUser(QStringLiteral("ewa"), QStringLiteral("tajne456"));
+    PasswordReset reset(db());
+    reset.sendCode(QStringLiteral("jan"));
+    ASSERT_EQ(gateway.requests.size(), 1);
+    const QString code = gateway.requests[0].form().queryItemValue(QStringLiteral("Message"));
+    EXPECT_EQ(reset.resetAccount(QStringLiteral("ewa"), code), PasswordReset::Result::WrongCode);
+    EXPECT_EQ(userValue(QStringLiteral("ewa"), QStringLiteral("pass")).toString(), getMd5HashString(QStringLiteral("tajne456")));
+    EXPECT_EQ(reset.resetAccount(QStringLiteral("jan"), code), PasswordReset::Result::Reset);
+}
+
 TEST_F(PasswordResetTest, UnreachableOrUnsetGatewayIsReported)
 {
     addUser(QStringLiteral("jan"), QStringLiteral("tajne123"));
