@@ -21,6 +21,18 @@ QNetworkRequest makeRequest(const QUrl& url, int timeoutMs)
     return request;
 }
 
+// Qt's error texts quote the whole address; its user, password and query
+// (where a gateway may carry its key) stay out of what is shown and logged.
+QString withoutSecrets(QString text, const QUrl& url)
+{
+    const QString shown = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+        text.replace(form, shown);
+    if (!url.password().isEmpty())
+        text.replace(url.password(), QStringLiteral("***"));
+    return text;
+}
+
 HttpResult wait(QNetworkReply* reply, int timeoutMs)
 {
     QEventLoop loop;
@@ -41,7 +53,7 @@ HttpResult wait(QNetworkReply* reply, int timeoutMs)
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         result.error = QStringLiteral("przekroczono czas oczekiwania na odpowiedź serwera");
     } else {
-        result.error = reply->errorString();
+        result.error = withoutSecrets(withoutSecrets(reply->errorString(), reply->url()), reply->request().url());
     }
     reply->deleteLater();
     return result;
@@ -50,7 +62,7 @@ HttpResult wait(QNetworkReply* reply, int timeoutMs)
 HttpResult invalidUrl(const QUrl& url)
 {
     HttpResult r;
-    r.error = QStringLiteral("nieprawidłowy adres usługi: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo));
+    r.error = QStringLiteral("nieprawidłowy adres usługi: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     return r;
 }
 }

@@ -13,7 +13,7 @@ struct HttpResult {
     bool ok = false;
     int status = 0;
     QByteArray body;
-    QString error; // the transport's text when !ok; never contains the request body
+    QString error; // the transport's text when !ok; never the request body nor the address's credentials or query
 };
 
 HttpResult httpGet(const QUrl& url, int timeoutMs);
