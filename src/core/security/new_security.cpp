@@ -79,39 +79,43 @@ QString TNewSecurity::serviceIdentityName()
     return Settings::text(QStringLiteral("serwis/nazwa"), QStringLiteral("Przeliczanie automatyczne"));
 }
 
+TNewSecurity::UserRow TNewSecurity::rowOf(Query& q)
+{
+    UserRow r;
+    r.id = q.toInt64(QStringLiteral("idusera"));
+    r.username = q.text(QStringLiteral("username"));
+    r.fullname = q.text(QStringLiteral("fullname"));
+    r.pass = q.text(QStringLiteral("pass"));
+    r.pass2 = q.text(QStringLiteral("pass2"));
+    r.ile = q.toInt(QStringLiteral("ile"));
+    r.blokada = q.flag(QStringLiteral("blokada"));
+    r.wygasa = q.dateTime(QStringLiteral("wygasa"));
+    r.lastlogin = q.dateTime(QStringLiteral("lastlogin"));
+    for (const char* column : {"email", "mail", "e_mail"})
+        if (q.raw().record().indexOf(QString::fromLatin1(column)) >= 0)
+            r.email = q.text(QString::fromLatin1(column));
+    return r;
+}
+
 std::optional<TNewSecurity::UserRow> TNewSecurity::findUser(const QString& username)
 {
     // The server's collation ignores letter case; the login does not.
     Query q(*adoc_, usersColumns + QStringLiteral("where username = :u"));
     q.bind(QStringLiteral("u"), username).exec();
     while (q.next()) {
-        if (q.text(QStringLiteral("username")) != username)
-            continue;
-        UserRow r;
-        r.id = q.toInt64(QStringLiteral("idusera"));
-        r.username = q.text(QStringLiteral("username"));
-        r.fullname = q.text(QStringLiteral("fullname"));
-        r.pass = q.text(QStringLiteral("pass"));
-        r.pass2 = q.text(QStringLiteral("pass2"));
-        r.ile = q.toInt(QStringLiteral("ile"));
-        r.blokada = q.flag(QStringLiteral("blokada"));
-        r.wygasa = q.dateTime(QStringLiteral("wygasa"));
-        r.lastlogin = q.dateTime(QStringLiteral("lastlogin"));
-        for (const char* column : {"email", "mail", "e_mail"})
-            if (q.raw().record().indexOf(QString::fromLatin1(column)) >= 0)
-                r.email = q.text(QString::fromLatin1(column));
-        return r;
+        if (q.text(QStringLiteral("username")) == username)
+            return rowOf(q);
     }
     return std::nullopt;
 }
 
 std::optional<TNewSecurity::UserRow> TNewSecurity::readUser(qint64 id)
 {
-    Query q(*adoc_, QStringLiteral("select username from users where idusera = :id"));
+    Query q(*adoc_, usersColumns + QStringLiteral("where idusera = :id"));
     q.bind(QStringLiteral("id"), id).exec();
     if (!q.next())
         return std::nullopt;
-    return findUser(q.text(QStringLiteral("username")));
+    return rowOf(q);
 }
 
 void TNewSecurity::promotePendingPassword(qint64 id)
@@ -134,7 +138,11 @@ int TNewSecurity::Zaloguj(const QString& NazwaProgramu, LoginFace& face)
         user = findUser(name);
         if (user) {
             promotePendingPassword(user->id);
+            // Read again: the pending password may have moved. A row deleted
+            // meanwhile counts as an unknown name.
             user = readUser(user->id);
+        }
+        if (user) {
             if (sameHash(getMd5HashString(typedPassword), user->pass))
                 break;
             knownUserFailed = true;
@@ -142,7 +150,8 @@ int TNewSecurity::Zaloguj(const QString& NazwaProgramu, LoginFace& face)
             // workstations add up.
             adoc_->exec(QStringLiteral("update users set ile = coalesce(ile, 0) + 1 where idusera = :id"),
                         {{QStringLiteral("id"), user->id}});
-            const int a = readUser(user->id)->ile - 1;
+            const std::optional<UserRow> counted = readUser(user->id);
+            const int a = counted ? counted->ile - 1 : user->ile;
             if (a >= 2) {
                 adoc_->exec(QStringLiteral("update users set blokada = 1 where idusera = :id"), {{QStringLiteral("id"), user->id}});
                 face.showMessage(QStringLiteral("Blokada"), QStringLiteral("Twoje konto zostało zablokowane."));
@@ -176,11 +185,14 @@ int TNewSecurity::Zaloguj(const QString& NazwaProgramu, LoginFace& face)
         face.showMessage(QStringLiteral("Zmiana hasła"),
                          QStringLiteral("Twoje hasło wygasło. Wymagana jest jego zmiania.\nWprowadź najpierw swoje stare hasło, "
                                         "a następnie nowe.\nMinimalna długość hasła to 7 znaków.\nHasło musi zawierać litery i cyfry."));
-        if (face.changePassword(*this, shown, typedPassword) != 1) {
+        if (face.changePassword(*this, shown, typedPassword) == 1)
+            user = readUser(user->id);
+        else
+            user.reset();
+        if (!user) {
             idusera = -1;
             return 0;
         }
-        user = readUser(user->id);
     }
     ReadPermissions();
     if (!rights_.contains(QStringLiteral("Logowanie"))) {

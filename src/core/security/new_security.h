@@ -8,6 +8,7 @@
 #include <memory>
 
 class Database;
+class Query;
 class TNewSecurity;
 
 // What the login needs from its window: the dialog, its message boxes and the
@@ -75,6 +76,7 @@ public:
 
 private:
     struct UserRow;
+    static UserRow rowOf(Query& q);
     std::optional<UserRow> findUser(const QString& username);
     std::optional<UserRow> readUser(qint64 id);
     void promotePendingPassword(qint64 id);

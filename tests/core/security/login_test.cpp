@@ -156,6 +156,20 @@ TEST_F(LoginTest, ExpiredPasswordForcesAChangeThatMayNotReuseIt)
     EXPECT_EQ(security()->Zaloguj(QStringLiteral("Solvarenta"), refused), 0);
 }
 
+TEST_F(LoginTest, AccountDeletedDuringTheForcedChangeRefusesTheLogin)
+{
+    addUser(QStringLiteral("jan"), QStringLiteral("stare123"), {QStringLiteral("Logowanie")}, 0, false, Clock::now());
+    ScriptedLogin face;
+    face.attempts = {{QStringLiteral("jan"), QStringLiteral("stare123")}};
+    face.change = [this](TNewSecurity&, const QString&) {
+        db().exec(QStringLiteral("delete from users"));
+        return 1;
+    };
+    auto s = security();
+    EXPECT_EQ(s->Zaloguj(QStringLiteral("Solvarenta"), face), 0);
+    EXPECT_FALSE(s->zalogowany);
+}
+
 TEST_F(LoginTest, PasswordChangeMessages)
 {
     addUser(QStringLiteral("jan"), QStringLiteral("stare123"));
