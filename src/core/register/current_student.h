@@ -24,6 +24,7 @@ public:
     // The module's current student; nullptr before the start-up step made it.
     static CurrentStudent* of(const TdaneDB& data);
 
+    TdaneDB& data() const { return data_; }
     qint64 id() const { return id_; }
     bool isEmpty() const { return id_ < 0; }
     // A column of the current row (invalid when there is no student).

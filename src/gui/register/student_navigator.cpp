@@ -2,7 +2,7 @@
 
 #include "core/data/db_error.h"
 #include "core/register/current_student.h"
-#include "gui/widgets/message_box.h"
+#include "gui/register/db_error_report.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -21,7 +21,7 @@ StudentNavigator::StudentNavigator(CurrentStudent& student, QWidget* parent) : Q
             try {
                 student_.navigate(move);
             } catch (const DbError& e) {
-                Messages::error(this, e.message());
+                reportDbError(this, student_.data(), e);
             }
         });
     };

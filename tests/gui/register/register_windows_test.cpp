@@ -304,6 +304,13 @@ TEST_F(RegisterWindowsTest, RecordNavigationButtons)
     nav.prior->click();
     EXPECT_EQ(current->id(), 8);
     EXPECT_TRUE(nav.next->isEnabled());
+
+    // A failed move is shown and kept in errorLog.
+    data->dataset(QStringLiteral("ds_studenci"))->close();
+    data->adoc().exec(QStringLiteral("alter table studenci rename to studenci_gone"));
+    nav.first->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 1);
 }
 
 // The page over the demo register, as a user first sees it.
