@@ -41,7 +41,12 @@ void bindBeginsWith(SharedDataset& dataset, const QString& param, const QString&
 
 bool locateIncremental(SharedDataset& list, const QString& text)
 {
-    const int column = list.record().indexOf(isSearchInteger(text) ? QStringLiteral("numeralbumu") : QStringLiteral("nazwisko"));
+    return locateBeginsWith(list, isSearchInteger(text) ? QStringLiteral("numeralbumu") : QStringLiteral("nazwisko"), text);
+}
+
+bool locateBeginsWith(SharedDataset& list, const QString& columnName, const QString& text)
+{
+    const int column = list.record().indexOf(columnName);
     if (column < 0)
         return false;
     for (int row = 0;; ++row) {

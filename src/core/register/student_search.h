@@ -70,6 +70,9 @@ private:
 // row whose `nazwisko` begins with the text (any letter case), or, for a whole
 // number, whose `numeralbumu` begins with it. False when no row does.
 bool locateIncremental(SharedDataset& list, const QString& text);
+// Moves the list to the first row whose column begins with the text (any
+// letter case), fetching further rows as needed. False when no row does.
+bool locateBeginsWith(SharedDataset& list, const QString& column, const QString& text);
 
 // Binds `text` for Dialect::beginsWith(column, param).
 void bindBeginsWith(SharedDataset& dataset, const QString& param, const QString& text);

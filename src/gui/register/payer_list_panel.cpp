@@ -4,6 +4,7 @@
 #include "core/register/current_student.h"
 #include "core/register/payers.h"
 #include "core/register/register_subsystem.h"
+#include "core/register/student_search.h"
 #include "gui/register/payer_form.h"
 #include "gui/register/titled_columns.h"
 #include "gui/register/db_error_report.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTableView>
 
 PayerListPanel::PayerListPanel(TdaneDB& data, const QString& datasetName, bool withStudentLink, QWidget* parent)
@@ -95,17 +95,7 @@ bool PayerListPanel::locate(qint64 idplatnika)
 
 void PayerListPanel::findName(const QString& text)
 {
-    const int column = list_->record().indexOf(QStringLiteral("nazwa"));
-    for (int row = 0;; ++row) {
-        while (row >= list_->rowCount() && list_->canFetchMore())
-            list_->fetchMore();
-        if (row >= list_->rowCount() || column < 0)
-            return;
-        if (list_->record(row).value(column).toString().startsWith(text, Qt::CaseInsensitive)) {
-            list_->setCurrentRow(row);
-            return;
-        }
-    }
+    locateBeginsWith(*list_, QStringLiteral("nazwa"), text);
 }
 
 void PayerListPanel::setChoosing(bool on)
