@@ -5,6 +5,7 @@
 #include "core/data/db_error.h"
 #include "gui/register/titled_columns.h"
 #include "gui/register/db_error_report.h"
+#include "gui/main/window_rules.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
@@ -22,8 +23,6 @@
 Twyszukaj::Twyszukaj(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data), finder_(data)
 {
     setWindowTitle(QStringLiteral("Wyszukaj studenta"));
-    // Edits turn light green while they have the focus.
-    setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(225, 255, 196); }"));
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -85,6 +84,7 @@ Twyszukaj::Twyszukaj(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(da
             [this](const QModelIndex& index) { finder_.results().setCurrentRow(index.row()); });
     connect(&finder_.results(), &SharedDataset::currentRowChanged, this, &Twyszukaj::showDetails);
     resize(900, 560);
+    assignFocusColours(this);
 }
 
 void Twyszukaj::prepare()

@@ -1,5 +1,6 @@
 #include "gui/register/payer_form.h"
 #include "gui/widgets/dialog_buttons.h"
+#include "gui/main/window_rules.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,7 +11,6 @@
 Tfrmplatnik::Tfrmplatnik(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Płatnik"));
-    setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(225, 255, 196); }"));
     auto* form = new QFormLayout(this);
     nazwa = new QLineEdit;
     adres = new QLineEdit;
@@ -34,6 +34,7 @@ Tfrmplatnik::Tfrmplatnik(QWidget* parent) : QDialog(parent)
     form->addRow(town);
     form->addRow(dialogButtons(this));
     resize(480, minimumSizeHint().height());
+    assignFocusColours(this);
 }
 
 void Tfrmplatnik::setParty(const Party& p)

@@ -8,6 +8,7 @@
 #include "gui/register/payer_form.h"
 #include "gui/register/titled_columns.h"
 #include "gui/register/db_error_report.h"
+#include "gui/main/window_rules.h"
 #include "gui/widgets/message_box.h"
 
 #include <QGridLayout>
@@ -32,7 +33,6 @@ PayerListPanel::PayerListPanel(TdaneDB& data, const QString& datasetName, bool w
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Wyszukaj")));
     wyszukaj = new QLineEdit;
-    wyszukaj->setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(225, 255, 196); }"));
     search->addWidget(wyszukaj, 1);
     layout->addLayout(search, 0, 1);
 
@@ -80,6 +80,7 @@ PayerListPanel::PayerListPanel(TdaneDB& data, const QString& datasetName, bool w
     if (list_->currentRow() >= 0)
         grid->selectRow(list_->currentRow());
     refreshState();
+    assignFocusColours(this);
 }
 
 qint64 PayerListPanel::currentId() const

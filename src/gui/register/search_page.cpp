@@ -5,6 +5,7 @@
 #include "gui/register/register_pages.h"
 #include "gui/register/titled_columns.h"
 #include "gui/register/db_error_report.h"
+#include "gui/main/window_rules.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
@@ -30,7 +31,6 @@ StudentSearchPage::StudentSearchPage(TdaneDB& data, QWidget* parent) : QWidget(p
     edit2 = new QLineEdit;
     edit2->setObjectName(QStringLiteral("edit2"));
     edit2->setPlaceholderText(QStringLiteral("np. Kowalski, 12345, 12345S"));
-    edit2->setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(225, 255, 196); }"));
     edit2->installEventFilter(this);
     line->addWidget(edit2, 1);
     layout->addLayout(line);
@@ -83,6 +83,7 @@ StudentSearchPage::StudentSearchPage(TdaneDB& data, QWidget* parent) : QWidget(p
         }
     });
     connect(DBGrid10, &QTableView::doubleClicked, this, &StudentSearchPage::openChosen);
+    assignFocusColours(this);
 }
 
 bool StudentSearchPage::scholarshipsOnly() const

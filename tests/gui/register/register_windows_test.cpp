@@ -158,6 +158,7 @@ TEST_F(RegisterWindowsTest, PickAStudentDialog)
     EXPECT_EQ(dialog.criterion->currentText(), QStringLiteral("Nazwisko"));
     EXPECT_EQ(dialog.grid->model()->rowCount(), 7); // every active student
     EXPECT_EQ(QApplication::focusWidget(), dialog.edit);
+    EXPECT_EQ(dialog.edit->palette().color(QPalette::Base), QColor(225, 255, 196)); // light green while focused
     typePolish(dialog.edit, QStringLiteral("ż"));
     EXPECT_EQ(dialog.grid->model()->rowCount(), 2);
     screenshot(&dialog, QStringLiteral("Twyszukaj"));
