@@ -1,12 +1,11 @@
 #include "gui/main/operator_code_dialog.h"
 
 #include "core/data/settings.h"
+#include "gui/widgets/dialog_buttons.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 Tfrmkod::Tfrmkod(QString expectedCode, QWidget* parent) : QDialog(parent), expected_(std::move(expectedCode))
@@ -19,22 +18,9 @@ Tfrmkod::Tfrmkod(QString expectedCode, QWidget* parent) : QDialog(parent), expec
     kod->setEchoMode(QLineEdit::Password);
     kod->setMaxLength(20);
     layout->addWidget(kod);
-    auto* buttons = new QHBoxLayout;
-    ok = new QPushButton(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (ok->isEnabled())
-            accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Tfrmkod::refresh);
-    timer->start(100);
+    QDialogButtonBox* buttons = dialogButtons(this, QStringLiteral("OK"));
+    ok = confirmButton(buttons);
+    layout->addWidget(buttons);
     connect(kod, &QLineEdit::textChanged, this, &Tfrmkod::refresh);
     refresh();
 }

@@ -16,3 +16,11 @@ QDialogButtonBox* dialogButtons(QDialog* dialog, const QString& confirmCaption, 
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
+
+QPushButton* confirmButton(const QDialogButtonBox* buttons)
+{
+    for (QAbstractButton* b : buttons->buttons())
+        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
