@@ -2,6 +2,7 @@
 #include "gui/ledger/additional_data_page.h"
 #include "gui/ledger/rate_period_dialog.h"
 #include "gui/ledger/year_planner.h"
+#include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
 
@@ -31,12 +32,6 @@ protected:
         page.reset();
         Messages::setHook({});
         DatabaseTest::TearDown();
-    }
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("SOLVARENTA_SCREENSHOTS");
-        if (!folder.isEmpty())
-            page->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     QPoint at(const QDate& d) { return page->planner()->dayRect(d).center(); }
     void click(const QDate& d) { QTest::mouseClick(page->planner(), Qt::LeftButton, {}, at(d)); }
@@ -72,7 +67,7 @@ TEST_F(AdditionalDataPageTest, PlannerClicksYearChangeAndFiles)
     QTest::mouseDClick(planner, Qt::LeftButton, {}, at(QDate(2026, 12, 24)));
     EXPECT_TRUE(marked(QDate(2026, 12, 31)));
     EXPECT_TRUE(marked(QDate(2026, 12, 24)));
-    screenshot(QStringLiteral("dodatkowe_dane_2026"));
+    screenshot(page.get(), QStringLiteral("dodatkowe_dane_2026"));
     const HolidayYear edited2026 = planner->days();
 
     // Changing the year saves the shown one first; a new year starts with its Sundays.
@@ -139,7 +134,7 @@ TEST_F(AdditionalDataPageTest, RatePeriodsAddChangeDeleteAndBadInput)
     answer(QDate(2026, 7, 1), QDate(2026, 12, 31), QStringLiteral("10,5"));
     QTest::mouseClick(page->addButton(), Qt::LeftButton);
     ASSERT_EQ(grid->model()->rowCount(), 2);
-    screenshot(QStringLiteral("dodatkowe_dane_procenty"));
+    screenshot(page.get(), QStringLiteral("dodatkowe_dane_procenty"));
 
     grid->selectRow(1);
     answer(QDate(2026, 7, 1), QDate(2027, 12, 31), QStringLiteral("9,75"));

@@ -6,6 +6,7 @@
 #include "gui/main/main_window.h"
 #include "gui/main/navigation_bar.h"
 #include "gui/main/page_registry.h"
+#include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 
 #include "core/shell/desktop_texts.h"
@@ -15,20 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QDir>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-// Saves what a window shows when SOLVARENTA_SCREENSHOTS names a folder.
-inline void screenshot(QWidget* w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("SOLVARENTA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // The rights sets of the demo: everything, everything but editing, and the
 // scholarship-only view.

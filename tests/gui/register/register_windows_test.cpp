@@ -11,12 +11,12 @@
 #include "gui/register/register_pages.h"
 #include "gui/register/search_page.h"
 #include "gui/register/student_navigator.h"
+#include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +29,6 @@
 #include <QToolButton>
 
 namespace {
-
-void screenshot(QWidget* w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("SOLVARENTA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 void doubleClick(QTableView* view, int row, int column)
 {
