@@ -87,6 +87,7 @@ AdditionalDataPage::AdditionalDataPage(Database& db, WhoFn who, QWidget* parent)
     connect(change_, &QPushButton::clicked, this, [this] { editRate(false); });
     connect(rates_, &QTableView::doubleClicked, this, [this] { editRate(false); });
     connect(delete_, &QPushButton::clicked, this, &AdditionalDataPage::deleteRate);
+    connect(rates_->selectionModel(), &QItemSelectionModel::currentChanged, this, &AdditionalDataPage::refreshState);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AdditionalDataPage::saveHolidays);
     reloadRates();
@@ -133,9 +134,6 @@ void AdditionalDataPage::refreshState()
     const bool any = currentRate() != nullptr;
     change_->setEnabled(any);
     delete_->setEnabled(any);
-    if (rates_->selectionModel())
-        connect(rates_->selectionModel(), &QItemSelectionModel::currentChanged, this, &AdditionalDataPage::refreshState,
-                Qt::UniqueConnection);
 }
 
 void AdditionalDataPage::editRate(bool adding)
