@@ -27,12 +27,6 @@ QStringList branchNames(Database& db)
     return secondColumn(db, QStringLiteral("select * from miasta order by miasto"));
 }
 
-qint64 firstStudentId(Database& db)
-{
-    const QVariant v = db.scalar(QStringLiteral("select min(ID) from studenci"));
-    return v.isNull() ? -1 : v.toLongLong();
-}
-
 int deleteUnpaidInterestCharges(Database& db)
 {
     return db.exec(QStringLiteral("delete from obciazenia where zaco='Odsetki' and zaplacone=0"));

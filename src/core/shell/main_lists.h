@@ -13,8 +13,6 @@ class TdaneDB;
 QStringList statusNames(Database& db);
 // The second column of "select * from miasta order by miasto".
 QStringList branchNames(Database& db);
-// The first student of the list (-1 when the register is empty).
-qint64 firstStudentId(Database& db);
 // Every unpaid interest charge; the recalculation makes them again.
 int deleteUnpaidInterestCharges(Database& db);
 // Removes admin.exe left in AccessDB and in the program folder; a failure is

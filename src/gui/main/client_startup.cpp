@@ -3,7 +3,6 @@
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
 #include "core/security/new_security.h"
-#include "core/shell/main_lists.h"
 #include "core/shell/startup_switches.h"
 #include "core/util/log_file.h"
 #include "gui/main/main_window.h"
@@ -113,11 +112,11 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     }
 
     try {
-        if (SharedDataset* students = data->dataset(QStringLiteral("ds_studenci")); students && students->isOpen())
+        if (SharedDataset* students = data->dataset(QStringLiteral("ds_studenci")); students && students->isOpen()) {
             students->setCurrentRow(0);
-        const qint64 first = firstStudentId(data->adoc());
-        if (first >= 0)
-            recalculateStudent(*data, first);
+            if (const QVariant first = students->value(QStringLiteral("ID")); first.isValid() && !first.isNull())
+                recalculateStudent(*data, first.toLongLong());
+        }
     } catch (const std::exception& e) {
         data->saveErrorLog(errorText(e), QStringLiteral("DbError"));
     }
