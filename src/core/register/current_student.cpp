@@ -55,9 +55,8 @@ bool CurrentStudent::moveTo(const QVariant& id)
 
 bool CurrentStudent::locate(qint64 id)
 {
-    return moveTo(data_.adoc().scalar(QStringLiteral("select ID from studenci") + data_.adoc().dialect().noLock()
-                                          + QStringLiteral(" where ID= :id"),
-                                      {{QStringLiteral("id"), id}}));
+    // moveTo reads the row itself and stays put when there is none.
+    return moveTo(id);
 }
 
 bool CurrentStudent::locateAlbum(const QString& numerAlbumu)
