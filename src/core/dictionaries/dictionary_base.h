@@ -17,7 +17,6 @@ public:
 
     // Reads the whole table again (other users' changes become visible).
     virtual void Query() = 0;
-    Database& database() { return db_; }
 
 protected:
     // One entry of a dictionary placed under a parent (a mode in a plan, a

@@ -28,8 +28,6 @@ public:
     QString GetNazwaPoziomuStudiow(qint64 IDPlanu, bool Slownie) const;
     void GetMiasta(QStringList& Lista) const;
 
-    const QList<Branch>& branches() const { return branches_; }
-
 private:
     struct Row {
         qint64 id = 0;

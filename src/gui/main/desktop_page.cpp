@@ -206,7 +206,6 @@ void DesktopPage::build(int screenWidth, int mainWidth)
     }
     wersja->setGeometry(8, bottom + 24, 600, 60);
     buduje->hide();
-    built_ = true;
     placeUserBlock();
 }
 

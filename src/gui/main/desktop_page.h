@@ -18,7 +18,6 @@ public:
 
     // `screenWidth` picks the tile size; `mainWidth` decides where rows wrap.
     void build(int screenWidth, int mainWidth);
-    bool isBuilt() const { return built_; }
 
     // Tile parts carry the number bar page * 100 + button index.
     static int number(const QObject* part);
@@ -50,6 +49,5 @@ protected:
 private:
     void placeUserBlock();
     NavigationBar* bar_;
-    bool built_ = false;
     QColor cl_; // the colour of the lit tile before it was lit
 };

@@ -128,11 +128,6 @@ QString Tmain::pageObjectName(int index)
     return index >= 0 && index < pageCount ? QString::fromUtf8(pages[index].objectName) : QString();
 }
 
-QString Tmain::pageHeading(int index)
-{
-    return index >= 0 && index < pageCount ? QString::fromUtf8(pages[index].heading) : QString();
-}
-
 Tmain::Tmain(TdaneDB& data, Options options) : data_(data), options_(options)
 {
     setObjectName(QStringLiteral("main"));

@@ -40,11 +40,10 @@ public:
     using StatementWindow = std::function<void(Tmain&)>;
     static void setStatementWindow(StatementWindow open);
 
-    // The pages in stack order: object name and heading.
+    // The pages in stack order.
     static constexpr int pageCount = 15;
     static constexpr int desktopPage = 13;
     static QString pageObjectName(int index);
-    static QString pageHeading(int index);
 
     explicit Tmain(TdaneDB& data, Options options);
     explicit Tmain(TdaneDB& data) : Tmain(data, Options{}) {}
