@@ -70,7 +70,7 @@ bool LoginDialogFace::askCredentials(const QString& shownName, QString& user, QS
 
 void LoginDialogFace::showMessage(const QString& caption, const QString& text)
 {
-    Messages::error(dialog_ ? static_cast<QWidget*>(dialog_) : parent_, text, caption);
+    Messages::error(dialog_ ? static_cast<QWidget*>(dialog_.data()) : parent_, text, caption);
 }
 
 int LoginDialogFace::changePassword(TNewSecurity& security, const QString& shownName, const QString& oldPassword)

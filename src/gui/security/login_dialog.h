@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QLabel;
@@ -35,7 +36,8 @@ public:
 private:
     QColor colour_;
     QWidget* parent_;
-    Tlogin* dialog_ = nullptr;
+    // Deleted with the face, unless its parent took it down first.
+    QPointer<Tlogin> dialog_;
 };
 
 // clGreen of the login and the desktop's "Zmień hasło".
