@@ -1,6 +1,7 @@
 #include "core/data/data_module.h"
 #include "core/data/display_rules.h"
 #include "core/data/schema.h"
+#include "core/util/log_file.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -81,6 +82,33 @@ TEST_F(DataModule, UnusableConnectionsEndInTheCriticalMessage)
             EXPECT_TRUE(e.diagnostics().contains(QString::fromUtf8(c.diagnosticsPart))) << e.diagnostics().toStdString();
             EXPECT_FALSE(e.diagnostics().contains(QStringLiteral("tajne"))) << "the password is never shown";
         }
+    }
+}
+
+TEST_F(DataModule, AnUnusableSecondConnectionIsLoggedAndDoesNotStopTheStart)
+{
+    QDir(home()).mkpath(QStringLiteral("AccessDB"));
+    QFile foreign(home() + QStringLiteral("inny.db"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a database");
+    foreign.close();
+    const QByteArray udls[] = {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb",
+                               "Provider=SQLite;Data Source=inny.db"};
+    for (const QByteArray& udl : udls) {
+        QFile f(home() + QStringLiteral("AccessDB/db2.udl"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(udl);
+        f.close();
+        QFile::remove(logFilePath(home(), fixedToday()));
+
+        TdaneDB module(openAnother());
+        EXPECT_EQ(module.adocw(), nullptr) << udl.constData();
+        QFile log(logFilePath(home(), fixedToday()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << udl.constData();
+        const QByteArray bytes = log.readAll();
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+                        .contains(QStringLiteral("db2.udl")))
+            << udl.constData();
     }
 }
 
