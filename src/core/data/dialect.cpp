@@ -118,6 +118,17 @@ std::optional<Money> Dialect::moneyFromDb(const QVariant& value) const
     return Money::parse(value.toString());
 }
 
+bool Dialect::flagFromDb(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return value.toLongLong() != 0;
+}
+
 QDateTime Dialect::dateTimeFromDb(const QVariant& value) const
 {
     if (value.isNull() || !value.isValid())

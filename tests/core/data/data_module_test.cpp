@@ -131,3 +131,17 @@ TEST_F(DataModule, DisplayRulesShowCurrencyAndWords)
     EXPECT_TRUE(ds.locate(QStringLiteral("ZaCo"), QStringLiteral("c")));
     EXPECT_EQ(ds.currentRow(), 2);
 }
+
+TEST(DisplayRules, YesNoReadsAFlagAsQueriesDo)
+{
+    // Text flags come from the shared system's columns ("True"/"False"); an
+    // empty one is not set, as Query::flag reads it.
+    const std::pair<QVariant, const char*> cases[] = {
+        {QVariant(), "Nie"},          {QVariant(QString()), "Nie"}, {QVariant(QStringLiteral("")), "Nie"},
+        {QStringLiteral("False"), "Nie"}, {QStringLiteral("0"), "Nie"}, {QVariant(qlonglong(0)), "Nie"},
+        {QStringLiteral("True"), "Tak"},  {QStringLiteral("1"), "Tak"}, {QVariant(qlonglong(1)), "Tak"},
+    };
+    const auto rule = yesNoRule();
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(rule(QSqlRecord(), stored).toString(), QString::fromUtf8(shown)) << stored.toString().toStdString();
+}
