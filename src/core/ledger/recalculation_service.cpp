@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
+#include "core/ledger/rate_periods.h"
 #include "core/util/clock.h"
 
 #include <algorithm>
@@ -97,12 +98,9 @@ void BalanceRecalculation::loadRates()
 {
     if (ratesLoaded_)
         return;
-    Query q(db_, QStringLiteral("select * from procenty order by idp"));
-    q.exec();
     rates_.clear();
-    while (q.next())
-        rates_.push_back({{q.date(QStringLiteral("od")), q.date(QStringLiteral("do"))},
-                          rateFromPercent(q.toDouble(QStringLiteral("procent")))});
+    for (const RatePeriodRow& r : RatePeriods::list(db_))
+        rates_.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
     ratesLoaded_ = true;
 }
 
