@@ -24,13 +24,10 @@ std::vector<RegisteredStep>& startupSteps()
 
 std::unique_ptr<Database> openMainConnection()
 {
-    const QString folder = programFolder();
     QString error;
-    std::optional<ConnectionSettings> settings = readDataLinkFile(folder, QStringLiteral("db.udl"), &error);
-    if (!settings && !error.isEmpty())
-        throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
+    const std::optional<ConnectionSettings> settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
     if (!settings)
-        settings = embeddedConnection(folder);
+        throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
     try {
         return Database::open(*settings);
     } catch (const DbError& e) {
