@@ -2,6 +2,8 @@
 // rows. Usage: recalc_bench [--db FILE] [benchmark options]; without --db a
 // demo register (50,000 students, six years) is built in a temporary folder.
 
+#include "bench_database.h"
+
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
@@ -12,7 +14,6 @@
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,17 +29,6 @@ double scanSeconds = 0;
 double studentScanSeconds = 0;
 double recalcSeconds = 0;
 double oneStudentSeconds = 0;
-
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 template <typename F>
 double timed(F&& f)
@@ -59,7 +49,7 @@ void BM_PlainScan(benchmark::State& state)
         state.SetIterationTime(s);
         scanSeconds = scanSeconds > 0 ? std::min(scanSeconds, s) : s;
     }
-    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+    state.counters["peak_rss_MB"] = peakMemoryMiB();
 }
 
 // The same rows reached the way a balance is: every active student's charges
@@ -128,7 +118,7 @@ void BM_RecalcAll(benchmark::State& state)
         recalcSeconds = recalcSeconds > 0 ? std::min(recalcSeconds, s) : s;
     }
     state.counters["students"] = students;
-    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+    state.counters["peak_rss_MB"] = peakMemoryMiB();
 }
 
 void BM_OneStudentTenYears(benchmark::State& state)
@@ -215,7 +205,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (scanSeconds > 0 && recalcSeconds > 0)
         std::printf("best runs: recalc --all / plain scan: %.3f s / %.3f s = %.2f (peak RSS %.1f MB)\n", recalcSeconds, scanSeconds,
-                    recalcSeconds / scanSeconds, double(peakRssKb()) / 1024.0);
+                    recalcSeconds / scanSeconds, peakMemoryMiB());
     if (oneStudentSeconds > 0)
         std::printf("best run: one student with ten years: %.3f ms\n", oneStudentSeconds * 1000.0);
     if (studentScanSeconds > 0 && recalcSeconds > 0)

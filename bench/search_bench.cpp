@@ -6,6 +6,8 @@
 // SEARCH_BENCH_DB=<file> reuses a demo database made earlier (it is built in
 // a temporary folder otherwise, which takes about twenty seconds).
 
+#include "bench_database.h"
+
 #include "core/data/data_module.h"
 #include "core/data/schema.h"
 #include "core/demo/demo_data.h"
@@ -20,7 +22,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 constexpr int registerSize = 50000;
@@ -35,13 +36,6 @@ QString& databaseFile()
 std::unique_ptr<TdaneDB> startModule()
 {
     return std::make_unique<TdaneDB>(Database::openSqlite(databaseFile(), false));
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Reads what the grid paints: every shown cell of the first screen.
@@ -70,7 +64,7 @@ void BM_SearchKeystroke(benchmark::State& state, const char* text, bool onlyStud
         rows = search.results().rowCount();
     }
     state.counters["rows_fetched"] = double(rows);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = peakMemoryMiB();
 }
 BENCHMARK_CAPTURE(BM_SearchKeystroke, surname_Ko, "Ko", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchKeystroke, surname_Kowalsk, "Kowalsk", true)->Unit(benchmark::kMillisecond);
@@ -103,7 +97,7 @@ void BM_FinderOpensOnEverybody(benchmark::State& state)
         finder.search(QString(), false, true);
         readScreen(finder.results());
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_FinderOpensOnEverybody)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +109,7 @@ void BM_OpenSearchPage(benchmark::State& state)
         search.search(QStringLiteral("No"), true);
         readScreen(search.results());
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_OpenSearchPage)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +121,7 @@ void BM_DataModuleStart(benchmark::State& state)
         auto m = startModule();
         benchmark::DoNotOptimize(TObiekty::of(*m));
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_DataModuleStart)->Unit(benchmark::kMillisecond);
 

@@ -24,10 +24,10 @@ std::unique_ptr<Database> CliContext::openDatabase() const
         db = Database::openSqlite(dbFile);
     } else {
         QString error;
-        auto settings = readDataLinkFile(programFolder(), QStringLiteral("db.udl"), &error);
-        if (!settings && !error.isEmpty())
+        const auto settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
+        if (!settings)
             throw DbError(error);
-        db = Database::open(settings ? *settings : embeddedConnection(programFolder()));
+        db = Database::open(*settings);
     }
     migrateSchema(*db);
     return db;

@@ -2,12 +2,18 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 int commandInit(CliContext& context)
 {
     auto db = context.openDatabase();
     const int version = schemaVersion(*db);
     if (context.json)
-        out() << "{\"schema\": " << version << ", \"database\": \"" << db->settings().dataSource << "\"}\n";
+        out() << QJsonDocument(QJsonObject{{QStringLiteral("schema"), version},
+                                           {QStringLiteral("database"), db->settings().dataSource}})
+                     .toJson(QJsonDocument::Compact)
+              << "\n";
     else
         out() << "Baza " << db->settings().dataSource << ": schemat w wersji " << version << ".\n";
     return 0;

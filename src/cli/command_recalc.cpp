@@ -52,11 +52,10 @@ int commandRecalc(CliContext& context)
     const int count = all ? service.recalculateActive(stored, progress) : service.recalculateStudents(ids, stored, progress);
     if (terminal)
         err() << "\n";
-    if (context.json) {
+    if (context.json)
         out() << (first ? "[]\n" : "\n]\n");
-        return count == 0 && !ids.isEmpty() ? 1 : 0;
-    }
-    out() << "Przeliczono studentów: " << count << "\n";
+    else
+        out() << "Przeliczono studentów: " << count << "\n";
     // Asked-for students that were not stored: unknown keys or failures (see errorLog).
     return !all && count < ids.size() ? 1 : 0;
 }

@@ -7,7 +7,12 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$cli" --home "$home" --json init | grep -q '"schema": [0-9]' || fail "init"
+"$cli" --home "$home" --json init | grep -q '"schema":[0-9]' || fail "init"
+# The answer is JSON whatever the path holds (a Windows path is full of backslashes).
+odd="$home/we\"ird\\name.db"
+"$cli" --db "$odd" --json init > "$home/init.json" || fail "init of $odd"
+/usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); sys.exit(d["database"] != sys.argv[2])' \
+    "$home/init.json" "$odd" || fail "init json: $(cat "$home/init.json")"
 "$cli" --home "$home" --today 2026-12-14 --json demo --students 40 --years 2 --seed 7 > "$home/demo.json"
 grep -q '"students":40' "$home/demo.json" || fail "demo count: $(cat "$home/demo.json")"
 "$cli" --home "$home" --json info | grep -q '"studenci":40' || fail "info"

@@ -47,4 +47,6 @@ json=$(run --json --today 2027-01-01 recalc --student 2 1)
 echo "$json" | grep -q '{"id":2,"saldo":"-1000.0000","odsetki":"0.27"}' || fail "json of student 2: $json"
 echo "$json" | grep -q '{"id":1,"saldo":"-1000.0000","odsetki":"7.95"}' || fail "json of student 1: $json"
 run recalc --student 99 > /dev/null && fail "an unknown student must fail"
+# The same exit code with --json: a script must see that one of the students was not stored.
+run --json recalc --student 2 99 > /dev/null && fail "an unknown student among known ones must fail with --json too"
 echo ok

@@ -137,3 +137,18 @@ std::optional<ConnectionSettings> readDataLinkFile(const QString& programFolder,
         settings->dataSource = programFolder + settings->dataSource;
     return settings;
 }
+
+std::optional<ConnectionSettings> configuredConnection(const QString& programFolder, const QString& fileName,
+                                                       QString* error)
+{
+    QString problem;
+    std::optional<ConnectionSettings> settings = readDataLinkFile(programFolder, fileName, &problem);
+    if (settings)
+        return settings;
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return std::nullopt;
+    }
+    return embeddedConnection(programFolder);
+}

@@ -39,6 +39,12 @@ QString connectionStringValue(const QString& connectionString, const QString& ke
 // The built-in setting: the embedded database in the program folder.
 ConnectionSettings embeddedConnection(const QString& programFolder);
 
+// What a connection configured by AccessDB/<fileName> uses: the file, or the
+// embedded database when there is no such file. No value, and `error`, for a
+// file that cannot be read or understood.
+std::optional<ConnectionSettings> configuredConnection(const QString& programFolder, const QString& fileName,
+                                                       QString* error);
+
 // Reads AccessDB/<fileName> in the program folder. No file: std::nullopt and no
 // error. A file that cannot be read or understood: std::nullopt and `error`.
 std::optional<ConnectionSettings> readDataLinkFile(const QString& programFolder, const QString& fileName,

@@ -7,6 +7,7 @@
 #include "core/data/stale_files.h"
 #include "core/security/new_security.h"
 #include "core/util/clock.h"
+#include "core/util/log_file.h"
 #include "core/util/program_folder.h"
 
 namespace {
@@ -23,13 +24,10 @@ std::vector<RegisteredStep>& startupSteps()
 
 std::unique_ptr<Database> openMainConnection()
 {
-    const QString folder = programFolder();
     QString error;
-    std::optional<ConnectionSettings> settings = readDataLinkFile(folder, QStringLiteral("db.udl"), &error);
-    if (!settings && !error.isEmpty())
-        throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
+    const std::optional<ConnectionSettings> settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
     if (!settings)
-        settings = embeddedConnection(folder);
+        throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
     try {
         return Database::open(*settings);
     } catch (const DbError& e) {
@@ -62,13 +60,17 @@ void TdaneDB::start()
     security_ = std::make_unique<TNewSecurity>(adoc_->settings());
     // db2.udl configures the second connection; nothing uses it, so it is
     // opened only when the file is there and a failure does not stop the start.
+    // The failure still goes to the log, so a broken file can be found.
     QString error;
     if (auto second = readDataLinkFile(programFolder(), QStringLiteral("db2.udl"), &error)) {
         try {
             adocw_ = Database::open(*second);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            error = second->displayString() + QStringLiteral(": ") + e.fullText();
         }
     }
+    if (!error.isEmpty())
+        WriteLog(QStringLiteral("Nie otwarto drugiego połączenia z bazą danych (db2.udl): ") + error);
     AfterOpen(TempFolder());
     migrateSchema(*adoc_);
     splashStep(QStringLiteral("Aktualizuję bazę..."));

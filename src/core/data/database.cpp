@@ -138,14 +138,7 @@ double Query::toDouble(const QString& column) const
 
 bool Query::flag(const QString& column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
-    }
-    return v.toLongLong() != 0;
+    return Dialect::flagFromDb(value(column));
 }
 
 Money Query::money(const QString& column) const

@@ -108,6 +108,11 @@ std::optional<Money> Dialect::moneyFromDb(const QVariant& value) const
     if (isSqlite()) {
         if (value.typeId() == QMetaType::QString) // a value written by another tool as text
             return Money::parse(value.toString());
+        // Text such as '-12.5' that another tool wrote is kept by SQLite as a
+        // real number in the integer column: it is złoty, as the text was.
+        // Only whole ten-thousandths are ever stored by the program itself.
+        if (value.typeId() == QMetaType::Double)
+            return Money::parse(QString::number(value.toDouble(), 'f', 4));
         bool ok = false;
         const qlonglong units = value.toLongLong(&ok);
         if (ok)
@@ -116,6 +121,17 @@ std::optional<Money> Dialect::moneyFromDb(const QVariant& value) const
     }
     // SQL Server's money arrives as a decimal string under high precision.
     return Money::parse(value.toString());
+}
+
+bool Dialect::flagFromDb(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return value.toLongLong() != 0;
 }
 
 QDateTime Dialect::dateTimeFromDb(const QVariant& value) const

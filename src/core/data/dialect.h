@@ -53,6 +53,9 @@ public:
     QVariant toDb(const QDateTime& moment) const;
 
     std::optional<Money> moneyFromDb(const QVariant& value) const;
+    // A flag as stored by either database or by the shared system's text
+    // columns ("True"/"False"): empty counts as false, as everywhere.
+    static bool flagFromDb(const QVariant& value);
     QDate dateFromDb(const QVariant& value) const;
     QDateTime dateTimeFromDb(const QVariant& value) const;
 

@@ -17,9 +17,7 @@ SharedDataset::DisplayRule currencyRule(const Dialect& dialect, const QString& l
 SharedDataset::DisplayRule yesNoRule(const QString& yes, const QString& no)
 {
     return [yes, no](const QSqlRecord&, const QVariant& stored) -> QVariant {
-        const bool set = !stored.isNull() && stored.toString() != QLatin1String("0")
-            && stored.toString().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-        return set ? yes : no;
+        return Dialect::flagFromDb(stored) ? yes : no;
     };
 }
 

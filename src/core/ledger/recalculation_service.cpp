@@ -3,11 +3,13 @@
 #include "core/data/database.h"
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
+#include "core/ledger/rate_periods.h"
 #include "core/util/clock.h"
 
 #include <algorithm>
-#include <vector>
+#include <limits>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 // Remembers the calendar's answers for one run: a register's due dates
@@ -96,12 +98,9 @@ void BalanceRecalculation::loadRates()
 {
     if (ratesLoaded_)
         return;
-    Query q(db_, QStringLiteral("select * from procenty order by idp"));
-    q.exec();
     rates_.clear();
-    while (q.next())
-        rates_.push_back({{q.date(QStringLiteral("od")), q.date(QStringLiteral("do"))},
-                          rateFromPercent(q.toDouble(QStringLiteral("procent")))});
+    for (const RatePeriodRow& r : RatePeriods::list(db_))
+        rates_.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
     ratesLoaded_ = true;
 }
 
@@ -240,6 +239,19 @@ std::optional<Recalculated> BalanceRecalculation::recalculate(qint64 studentId)
     return result;
 }
 
+int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& students, const Stored& stored)
+{
+    const auto figures = runGroup(students, true);
+    int count = 0;
+    for (std::size_t i = 0; i < students.size(); ++i)
+        if (figures[i]) {
+            ++count;
+            if (stored)
+                stored(students[i].id, *figures[i]);
+        }
+    return count;
+}
+
 int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const Stored& stored, const Progress& progress)
 {
     int done = 0;
@@ -261,13 +273,7 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
         } catch (const DbError& e) {
             logError(QStringLiteral("Przeliczenie salda: %1").arg(e.fullText()), QStringLiteral("DbError"));
         }
-        const auto figures = runGroup(students, true);
-        for (std::size_t i = 0; i < students.size(); ++i)
-            if (figures[i]) {
-                ++count;
-                if (stored)
-                    stored(students[i].id, *figures[i]);
-            }
+        count += storeGroupAndReport(students, stored);
         done += int(part.size());
         if (progress)
             progress(done, int(ids.size()));
@@ -292,13 +298,7 @@ int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress
         if (students.empty())
             break;
         last = students.back().id;
-        const auto figures = runGroup(students, true);
-        for (std::size_t i = 0; i < students.size(); ++i)
-            if (figures[i]) {
-                ++count;
-                if (stored)
-                    stored(students[i].id, *figures[i]);
-            }
+        count += storeGroupAndReport(students, stored);
         done += int(students.size());
         if (progress)
             progress(std::min(done, total), total);

@@ -90,6 +90,8 @@ private:
     // Loads and computes a group; stores unless `store` is false. Returns the
     // students' figures in the group's order (no value where it failed).
     std::vector<std::optional<Recalculated>> runGroup(const std::vector<Student>& students, bool store);
+    // Stores a group and tells `stored` of each student stored; returns how many.
+    int storeGroupAndReport(const std::vector<Student>& students, const Stored& stored);
     std::vector<Student> readStudents(Query& q);
     void loadRates();
     void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures);

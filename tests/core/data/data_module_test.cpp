@@ -1,6 +1,7 @@
 #include "core/data/data_module.h"
 #include "core/data/display_rules.h"
 #include "core/data/schema.h"
+#include "core/util/log_file.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -84,6 +85,33 @@ TEST_F(DataModule, UnusableConnectionsEndInTheCriticalMessage)
     }
 }
 
+TEST_F(DataModule, AnUnusableSecondConnectionIsLoggedAndDoesNotStopTheStart)
+{
+    QDir(home()).mkpath(QStringLiteral("AccessDB"));
+    QFile foreign(home() + QStringLiteral("inny.db"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a database");
+    foreign.close();
+    const QByteArray udls[] = {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb",
+                               "Provider=SQLite;Data Source=inny.db"};
+    for (const QByteArray& udl : udls) {
+        QFile f(home() + QStringLiteral("AccessDB/db2.udl"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(udl);
+        f.close();
+        QFile::remove(logFilePath(home(), fixedToday()));
+
+        TdaneDB module(openAnother());
+        EXPECT_EQ(module.adocw(), nullptr) << udl.constData();
+        QFile log(logFilePath(home(), fixedToday()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << udl.constData();
+        const QByteArray bytes = log.readAll();
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+                        .contains(QStringLiteral("db2.udl")))
+            << udl.constData();
+    }
+}
+
 TEST_F(DataModule, DisplayRulesShowCurrencyAndWords)
 {
     db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, lcid) values "
@@ -102,4 +130,18 @@ TEST_F(DataModule, DisplayRulesShowCurrencyAndWords)
               QStringLiteral("5 marca 2026"));
     EXPECT_TRUE(ds.locate(QStringLiteral("ZaCo"), QStringLiteral("c")));
     EXPECT_EQ(ds.currentRow(), 2);
+}
+
+TEST(DisplayRules, YesNoReadsAFlagAsQueriesDo)
+{
+    // Text flags come from the shared system's columns ("True"/"False"); an
+    // empty one is not set, as Query::flag reads it.
+    const std::pair<QVariant, const char*> cases[] = {
+        {QVariant(), "Nie"},          {QVariant(QString()), "Nie"}, {QVariant(QStringLiteral("")), "Nie"},
+        {QStringLiteral("False"), "Nie"}, {QStringLiteral("0"), "Nie"}, {QVariant(qlonglong(0)), "Nie"},
+        {QStringLiteral("True"), "Tak"},  {QStringLiteral("1"), "Tak"}, {QVariant(qlonglong(1)), "Tak"},
+    };
+    const auto rule = yesNoRule();
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(rule(QSqlRecord(), stored).toString(), QString::fromUtf8(shown)) << stored.toString().toStdString();
 }

@@ -33,6 +33,8 @@ TEST_F(LedgerRowsTest, BothAccessesReadAndWriteAlike)
     fast->exec({8, 0});
     ASSERT_TRUE(fast->next());
     EXPECT_EQ(fast->day(2), QDate(2007, 10, 1));
+    // SQLite keeps the text '-12.5' as a real number: still złoty, not ten-thousandths.
+    EXPECT_EQ(fast->money(1).toDecimalString(), QStringLiteral("-12.5000"));
     ASSERT_TRUE(fast->next());
     EXPECT_EQ(fast->money(1).toDecimalString(), QStringLiteral("1234.5000"));
     EXPECT_EQ(fast->day(2), QDate(2008, 1, 1));
