@@ -1,6 +1,9 @@
 #include "core/data/dialect.h"
 
+#include "core/data/db_error.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 QString Dialect::top(int rows) const
@@ -157,10 +160,13 @@ QDate Dialect::dateFromDb(const QVariant& value) const
 
 qint64 Dialect::lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const
 {
+    Q_UNUSED(table);
     if (isSqlite())
         return query.lastInsertId().toLongLong();
+    // The key made on this connection: IDENT_CURRENT would answer the last key
+    // of the table made by any workstation, and link a row to another user's.
     QSqlQuery ident(db);
-    ident.prepare(QStringLiteral("SELECT IDENT_CURRENT(:t)"));
-    ident.bindValue(QStringLiteral(":t"), table);
-    return ident.exec() && ident.next() ? ident.value(0).toLongLong() : 0;
+    if (!ident.exec(QStringLiteral("select @@IDENTITY")) || !ident.next() || ident.value(0).isNull())
+        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), ident.lastError().text());
+    return ident.value(0).toLongLong();
 }

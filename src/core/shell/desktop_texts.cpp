@@ -20,7 +20,7 @@ QString lastLoginLine(const QDateTime& lastLogin)
 {
     if (!lastLogin.isValid())
         return QStringLiteral("O. logowanie: ");
-    return QStringLiteral("O. logowanie: ") + formatLongDate(lastLogin.date()) + QStringLiteral(" r. ")
+    return QStringLiteral("O. logowanie: ") + DateInWords(lastLogin.date()) + QStringLiteral(" r. ")
         + lastLogin.toString(QStringLiteral("HH:mm"));
 }
 

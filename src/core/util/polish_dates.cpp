@@ -28,8 +28,3 @@ QString DateInWords(const QDate& date)
     return QString::number(date.day()) + QLatin1Char(' ') + monthNameGenitive(date.month()) + QLatin1Char(' ')
         + QString::number(date.year());
 }
-
-QString formatLongDate(const QDate& date)
-{
-    return DateInWords(date);
-}

@@ -11,7 +11,3 @@ QString monthNameGenitive(int month);
 
 // "5 marca 2025": day without a leading zero, genitive month, year.
 QString DateInWords(const QDate& date);
-
-// "d MMMM yyyy" with Polish genitive month names ("5 marca 2025" style used by
-// lists), empty for an invalid date.
-QString formatLongDate(const QDate& date);
