@@ -22,10 +22,12 @@ std::vector<RegisteredStep>& startupSteps()
     return steps;
 }
 
-std::unique_ptr<Database> openMainConnection()
+}
+
+std::unique_ptr<Database> SetConnection(const QString& fileName)
 {
     QString error;
-    const std::optional<ConnectionSettings> settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
+    const std::optional<ConnectionSettings> settings = configuredConnection(programFolder(), fileName, &error);
     if (!settings)
         throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
     try {
@@ -36,9 +38,8 @@ std::unique_ptr<Database> openMainConnection()
                                 QStringLiteral("Diagnostyka: \r") + settings->displayString() + QStringLiteral("\r") + e.fullText());
     }
 }
-}
 
-TdaneDB::TdaneDB(const SplashStep& splash) : TdaneDB(openMainConnection(), splash)
+TdaneDB::TdaneDB(const SplashStep& splash) : TdaneDB(SetConnection(QStringLiteral("db.udl")), splash)
 {
 }
 

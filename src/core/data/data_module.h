@@ -26,6 +26,11 @@ private:
     QString diagnostics_;
 };
 
+// Opens the connection a data-link file in AccessDB names (the embedded
+// database when there is no such file). Throws ConnectionFailure with the
+// critical message and a diagnostics line that never shows the password.
+std::unique_ptr<Database> SetConnection(const QString& fileName);
+
 // The data module: the main connection for the whole run, the start-up
 // maintenance of the database, and the shared lists the windows bind to.
 class TdaneDB : public QObject {

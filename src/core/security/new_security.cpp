@@ -35,24 +35,17 @@ const QString noAccess = QStringLiteral("Brak dostępu");
 
 std::unique_ptr<Database> openConfiguredConnection(const QString& fileName)
 {
-    const QString folder = programFolder();
-    QString error;
-    std::optional<ConnectionSettings> settings = readDataLinkFile(folder, fileName, &error);
-    if (!settings && !error.isEmpty())
-        throw ConnectionFailure(TdaneDB::connectionFailedMessage, QStringLiteral("Diagnostyka: \r") + error);
-    if (!settings)
-        settings = embeddedConnection(folder);
+    std::unique_ptr<Database> db = SetConnection(fileName);
+    AfterOpen(TempFolder());
     try {
-        auto db = Database::open(*settings);
-        AfterOpen(TempFolder());
         // The users table must be there before anyone can log in, also on a
         // fresh embedded database; on the server the schema is not ours.
         migrateSchema(*db);
-        return db;
     } catch (const DbError& e) {
         throw ConnectionFailure(TdaneDB::connectionFailedMessage,
-                                QStringLiteral("Diagnostyka: \r") + settings->displayString() + QStringLiteral("\r") + e.fullText());
+                                QStringLiteral("Diagnostyka: \r") + db->settings().displayString() + QStringLiteral("\r") + e.fullText());
     }
+    return db;
 }
 
 TNewSecurity::TNewSecurity() : adoc_(openConfiguredConnection(QStringLiteral("db.udl")))
