@@ -1,7 +1,7 @@
 #include "core/register/student_search.h"
 
-#include "core/data/currency.h"
 #include "core/data/data_module.h"
+#include "core/data/display_rules.h"
 #include "core/register/current_student.h"
 
 #include <QRegularExpression>
@@ -90,12 +90,7 @@ StudentSearch::StudentSearch(TdaneDB& data)
     // Balance and interest in the currency of the student's account.
     const Dialect& d = data.adoc().dialect();
     for (const QString column : {QStringLiteral("saldo"), QStringLiteral("odsetki")})
-        results_->setDisplayRule(column, [&d](const QSqlRecord& row, const QVariant& stored) -> QVariant {
-            const std::optional<Money> amount = d.moneyFromDb(stored);
-            if (!amount)
-                return {};
-            return CurrFormatFromLCID(normaliseLcid(row.value(QStringLiteral("lcid"))), *amount);
-        });
+        results_->setDisplayRule(column, currencyRule(d, QStringLiteral("lcid")));
 }
 
 StudentSearch::Outcome StudentSearch::search(const QString& text, bool onlyStudents)
