@@ -1,6 +1,5 @@
 #include "cli/cli_context.h"
 #include "core/ledger/holiday_calendar.h"
-#include "core/ledger/ledger_registration.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,7 +11,6 @@
 // file is written only when something changed.
 int commandHolidays(CliContext& context)
 {
-    registerLedger();
     QStringList args = context.args;
     bool ok = false;
     const int year = args.isEmpty() ? 0 : args.takeFirst().toInt(&ok);

@@ -1,7 +1,6 @@
 #include "cli/cli_context.h"
 #include "core/data/database.h"
 #include "core/ledger/holiday_calendar.h"
-#include "core/ledger/ledger_registration.h"
 #include "core/ledger/recalculation_service.h"
 
 #include <unistd.h>
@@ -10,7 +9,6 @@
 // client does; with --json one line per student with the exact figures.
 int commandRecalc(CliContext& context)
 {
-    registerLedger();
     bool all = false;
     QList<qint64> ids;
     bool students = false;

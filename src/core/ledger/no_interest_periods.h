@@ -22,6 +22,7 @@ namespace NoInterestPeriods {
 // The question of the period dialog.
 inline const QString question = QStringLiteral("Za jaki okres nie chcesz naliczać odsetek?");
 
+// Both days given and "Do:" not before "Od:"; rate periods use it too.
 QString check(const QDate& od, const QDate& to);
 // "select * from nieodsetki where id= :id". Throws DbError.
 QList<NoInterestPeriod> forStudent(Database& db, qint64 student);

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/error_log.h"
+#include "core/ledger/no_interest_periods.h"
 #include "core/util/money.h"
 
 #include <QLocale>
@@ -35,10 +36,9 @@ QString RatePeriods::percentText(double percent)
 
 QString RatePeriods::check(const QDate& od, const QDate& to, const QList<RatePeriodRow>& others, qint64 ignoreId)
 {
-    if (!od.isValid() || !to.isValid())
-        return QStringLiteral("Podaj datę początkową i końcową okresu.");
-    if (to < od)
-        return QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”.");
+    // The same two date rules as every other period of the ledger.
+    if (QString refused = NoInterestPeriods::check(od, to); !refused.isEmpty())
+        return refused;
     for (const RatePeriodRow& r : others)
         if (r.idp != ignoreId && r.od.isValid() && r.to.isValid() && r.od <= to && od <= r.to)
             return QStringLiteral("Okres nakłada się na okres od %1 do %2 (%3%).")
