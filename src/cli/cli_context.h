@@ -36,3 +36,4 @@ int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
 int commandCheck(CliContext& context);
+int commandCharge(CliContext& context);

@@ -18,7 +18,14 @@ const char* const usage =
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
     "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
-    "  check                                  sprawdza spójność pliku bazy i klucze obce\n";
+    "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
+    "  charge add --student ID --title T --amount A --due D [--lcid C]   dodaje obciążenie, wypisuje jego numer\n"
+    "  charge list --student ID [--unpaid]    zaległości studenta (z --unpaid wszystkie niezapłacone)\n"
+    "  charge split ID --amount A             rozbija obciążenie na A i resztę\n"
+    "  charge amount ID A                     nowa kwota obciążenia\n"
+    "  charge due ID RRRR-MM-DD               nowy termin obciążenia\n"
+    "  charge payday --student ID --day N     dzień zapłaty niezapłaconego czesnego (1-31)\n"
+    "  charge delete ID                       usuwa niezapłacone obciążenie\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -29,6 +36,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
         {QStringLiteral("check"), commandCheck},
+        {QStringLiteral("charge"), commandCharge},
     };
     return table;
 }
