@@ -1,4 +1,4 @@
-// The charge service on the demo register (50,000 students, about a million
+// The charge service on the demo register (50,000 students over nine years, about a million
 // charges): what the new-charge dialog reads when it opens, a student's two
 // account lists, and one operation on one charge with its history and the
 // student's recalculation.
@@ -102,7 +102,7 @@ BENCHMARK(BM_OneChargeOperation)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString demo = benchmarkHome(50000, 6) + QStringLiteral("solvarenta.db");
+    const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
     QTemporaryDir copy;
     const QString file = copy.path() + QStringLiteral("/solvarenta.db");
     {

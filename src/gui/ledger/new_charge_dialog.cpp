@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Tnoweob::Tnoweob(Database& db, TObciazenia& charges, qint64 studentId, const QString& who, QWidget* parent)
@@ -65,6 +66,12 @@ Tnoweob::Tnoweob(Database& db, TObciazenia& charges, qint64 studentId, const QSt
     connect(wzorzec_, &QComboBox::activated, this, &Tnoweob::templateChosen);
     connect(usunWzorzec_, &QPushButton::clicked, this, &Tnoweob::removeTemplate);
     tytul_->setFocus();
+    // The preset "Czesne za " is continued, not typed over: once shown, the
+    // cursor stands after it.
+    QTimer::singleShot(0, this, [this] {
+        tytul_->lineEdit()->deselect();
+        tytul_->lineEdit()->end(false);
+    });
 }
 
 void Tnoweob::loadTemplates()

@@ -78,13 +78,14 @@ TEST_F(ChargesTest, AddWritesTheRowHistoryAndRecalculates)
                                      QStringLiteral("Dodano obciążenie Legitymacja 17,00 / Anna Kasjer")}));
     EXPECT_EQ(recalculated, QList<qint64>({1, 1}));
 
-    // An identical older instalment must not hide a failed insert: the key is the insert's own.
-    db().exec(QStringLiteral("create trigger refuse before insert on obciazenia when new.Kwota=170000 "
-                             "begin select raise(abort, 'odmowa'); end"));
+    // An identical older instalment must not hide a failed add: the outcome is the operation's own.
+    // (Without its history table the add fails after the insert; portable to every engine.)
+    db().exec(QStringLiteral("alter table historia rename to historia_poza"));
     qint64 id = -5;
     EXPECT_EQ(service().Dodaj({1, QStringLiteral("Legitymacja"), Money::fromWhole(17), today.addDays(1)}, &id),
               TObciazenia::addFailed);
     EXPECT_EQ(id, -5);
+    db().exec(QStringLiteral("alter table historia_poza rename to historia"));
     EXPECT_EQ(count("obciazenia"), 2);
     EXPECT_EQ(events().size(), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 1);
@@ -166,13 +167,13 @@ TEST_F(ChargesTest, SettlingTakesOnlyAnUnsettledChargeOfTheStudent)
 TEST_F(ChargesTest, TwoWorkstationsSettlingOneChargeExactlyOneWins)
 {
     const qint64 id = add("Czesne", "100", fixedToday());
-    const QString file = home() + QStringLiteral("solvarenta.db");
     std::atomic<int> ready{0};
     std::atomic<int> wins{0};
     std::atomic<int> errors{0};
     auto pay = [&](qint64 idw) {
         try {
-            auto conn = Database::openSqlite(file, false);
+            // Each workstation's connection is made in its own thread, as Qt requires.
+            auto conn = openAnother();
             TObciazenia charges(*conn, QStringLiteral("stanowisko"));
             ++ready;
             while (ready < 2)
@@ -204,14 +205,14 @@ TEST_F(ChargesTest, SplitIsWholeOrAbsent)
               {{QStringLiteral("o"), id}});
     const QString before = row(id);
 
-    // The second insert fails: the deleted charge and the first part must not stay apart.
-    db().exec(QStringLiteral("create trigger refuse before insert on obciazenia when new.Kwota=6000000 "
-                             "begin select raise(abort, 'odmowa'); end"));
+    // The last write fails (the history line, after the delete and both inserts):
+    // the deleted charge and the parts must not stay apart.
+    db().exec(QStringLiteral("alter table historia rename to historia_poza"));
     EXPECT_FALSE(service().Rozbij(id, 1, Money::fromWhole(400)).isEmpty());
+    db().exec(QStringLiteral("alter table historia_poza rename to historia"));
     EXPECT_EQ(row(id), before);
     EXPECT_EQ(count("obciazenia"), 1);
     EXPECT_EQ(events().size(), 1);
-    db().exec(QStringLiteral("drop trigger refuse"));
 
     for (const Money& first : {Money(), Money::fromWhole(1000), Money::fromWhole(1200), -Money::fromWhole(1)})
         EXPECT_FALSE(service().Rozbij(id, 1, first).isEmpty()) << first.toDecimalString().toStdString();

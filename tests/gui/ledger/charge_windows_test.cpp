@@ -79,6 +79,8 @@ TEST_F(ChargeWindowsTest, NewChargeDialogPresetsTemplatesAndRefusals)
     EXPECT_EQ(dialog.walutaBox()->currentData().toInt(), 1045);
     EXPECT_EQ(dialog.wzorzecBox()->currentText(), QStringLiteral("Brak"));
     EXPECT_FALSE(dialog.usunWzorzecButton()->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.tytulBox()->lineEdit()->hasSelectedText());
     screenshot(&dialog, QStringLiteral("nowe_obciazenie"));
 
     // A template fills the fields and cannot be saved over itself.
