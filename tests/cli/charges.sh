@@ -8,14 +8,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
 run init > /dev/null || fail init
 db="$home/solvarenta.db"
-sql() { /usr/bin/python3 -c '
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1])
-c.create_collation("PL", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-rows = c.execute(sys.argv[2]).fetchall() if sys.argv[2].lstrip().startswith("select") else c.executescript(sys.argv[2])
-if isinstance(rows, list):
-    print("\n".join("|".join("" if v is None else str(v) for v in r) for r in rows))
-c.commit()' "$db" "$1"; }
+source "$(dirname "$0")/sqlite_query.bash"
+sql() { sql_file "$db" "$1"; }
 sql "insert into studenci (ID, Nazwisko, status) values (1, 'Nowak', 0), (2, 'Zając', 0);
      update studenci set rozliczone=1 where ID=2;" || fail fixture
 
