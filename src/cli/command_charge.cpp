@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 #include "core/data/database.h"
+#include "core/ledger/charge_catalog.h"
 #include "core/ledger/charge_lists.h"
 #include "core/ledger/charge_rules.h"
 #include "core/ledger/charges.h"
@@ -20,7 +21,8 @@ const char* const chargeUsage =
     "  charge amount ID KWOTA\n"
     "  charge due ID RRRR-MM-DD\n"
     "  charge payday --student ID --day DZIEŃ\n"
-    "  charge delete ID\n";
+    "  charge tranche ID IDTRANSZY\n"
+    "  charge delete ID [ID...]\n";
 
 const QString who = QStringLiteral("solvarenta-cli");
 
@@ -263,29 +265,57 @@ int payday(CliContext& context)
     return 0;
 }
 
-int remove(CliContext& context)
+int tranche(CliContext& context)
 {
-    if (context.args.size() != 2)
+    qint64 idtranszy = 0;
+    if (context.args.size() != 3 || !(positiveId(context.args[2], idtranszy) || context.args[2] == QLatin1String("0")))
         return usageError();
     auto db = context.openDatabase();
     ChargeRow row;
     if (QString message = openCharge(*db, context.args[1], row); !message.isEmpty())
         return refused(message);
-    if (QString message = chargeService(*db).Usun(row.id, row.studentId); !message.isEmpty())
+    if (idtranszy != 0 && ChargeCatalog::trancheName(*db, idtranszy).isNull())
+        return refused(QStringLiteral("Nie ma transzy o numerze %1.").arg(idtranszy));
+    if (QString message = chargeService(*db).UstawTransze(row.id, row.studentId, idtranszy); !message.isEmpty())
         return refused(message);
-    out() << "Usunięto obciążenie " << row.id << "\n";
+    out() << "Ustawiono transzę obciążenia " << row.id << "\n";
+    return 0;
+}
+
+// Several charges of one student go together, all or none, as Shift+"Usuń" does.
+int remove(CliContext& context)
+{
+    if (context.args.size() < 2)
+        return usageError();
+    auto db = context.openDatabase();
+    QList<qint64> ids;
+    qint64 student = -1;
+    for (const QString& idText : context.args.mid(1)) {
+        ChargeRow row;
+        if (QString message = openCharge(*db, idText, row); !message.isEmpty())
+            return refused(message);
+        if (student >= 0 && row.studentId != student)
+            return refused(QStringLiteral("Obciążenia usuwane razem muszą należeć do jednego studenta."));
+        student = row.studentId;
+        ids.append(row.id);
+    }
+    const QString message = ids.size() == 1 ? chargeService(*db).Usun(ids[0], student)
+                                            : chargeService(*db).UsunWszystkie(ids, student);
+    if (!message.isEmpty())
+        return refused(message);
+    out() << "Usunięto obciążenia: " << ids.size() << "\n";
     return 0;
 }
 }
 
-// charge add|list|split|amount|due|payday|delete: the clerk's charge
+// charge add|list|split|amount|due|payday|tranche|delete: the clerk's charge
 // operations through the charge service, each refused with its Polish message.
 int commandCharge(CliContext& context)
 {
     static const std::map<QString, int (*)(CliContext&)> verbs = {
         {QStringLiteral("add"), add},       {QStringLiteral("list"), list},   {QStringLiteral("split"), split},
         {QStringLiteral("amount"), amount}, {QStringLiteral("due"), due},     {QStringLiteral("payday"), payday},
-        {QStringLiteral("delete"), remove},
+        {QStringLiteral("tranche"), tranche}, {QStringLiteral("delete"), remove},
     };
     const auto it = context.args.isEmpty() ? verbs.end() : verbs.find(context.args[0]);
     if (it == verbs.end())

@@ -25,7 +25,8 @@ const char* const usage =
     "  charge amount ID A                     nowa kwota obciążenia\n"
     "  charge due ID RRRR-MM-DD               nowy termin obciążenia\n"
     "  charge payday --student ID --day N     dzień zapłaty niezapłaconego czesnego (1-31)\n"
-    "  charge delete ID                       usuwa niezapłacone obciążenie\n";
+    "  charge tranche ID IDTRANSZY            transza pokrywająca obciążenie (0: wpłata własna)\n"
+    "  charge delete ID [ID...]               usuwa niezapłacone obciążenia studenta, wszystkie albo żadne\n";
 
 const std::map<QString, CliCommand>& commands()
 {

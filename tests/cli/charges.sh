@@ -48,5 +48,12 @@ run charge delete 999 2>/dev/null && fail "unknown charge"
 run charge delete "$(sql "select min(IDObciazenia) from obciazenia where Zaplacone=0")" > /dev/null || fail delete
 [ "$(sql "select count(*) from obciazenia")" = 2 ] || fail "delete"
 [ "$(sql "select count(*) from historia where idstudenta=1")" -ge 6 ] || fail "history lines"
+sql "insert into transze (idtranszy, nazwa, aktywna) values (4, 'Stypendium', 1)"
+left=$(sql "select IDObciazenia from obciazenia where Zaplacone=0")
+run charge tranche "$left" 9 2>/dev/null && fail "unknown tranche accepted"
+run charge tranche "$left" 4 > /dev/null || fail tranche
+[ "$(sql "select idtranszy from obciazenia where IDObciazenia=$left")" = 4 ] || fail "tranche stored"
+run charge delete "$left" "$later" 2>/dev/null && fail "a list with a settled charge must delete nothing"
+[ "$(sql "select count(*) from obciazenia")" = 2 ] || fail "refused delete removed a row"
 run charge 2>/dev/null; [ $? = 2 ] || fail "usage error must exit 2"
 echo ok
