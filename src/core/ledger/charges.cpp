@@ -168,15 +168,31 @@ QString TObciazenia::failed(const QString& operation, const std::exception& e)
     return db && db->message() == addFailed ? addFailed : operation + QStringLiteral(": ") + (db ? db->message() : text);
 }
 
-QString TObciazenia::Dodaj(const NewCharge& charge, qint64* newId, const std::optional<QString>& templateTitle)
+namespace {
+QString checkNewCharge(const NewCharge& charge)
 {
-    const QString title = ChargeRules::cleanTitle(charge.zaCo);
-    if (QString refused = ChargeRules::checkTitle(title); !refused.isEmpty())
+    if (QString refused = ChargeRules::checkTitle(ChargeRules::cleanTitle(charge.zaCo)); !refused.isEmpty())
         return refused;
     if (QString refused = ChargeRules::checkAmount(charge.kwota); !refused.isEmpty())
         return refused;
     if (!charge.dataWymagalnosci.isValid())
         return QStringLiteral("Podaj datę wymagalności.");
+    return {};
+}
+}
+
+qint64 TObciazenia::Wstaw(const NewCharge& charge)
+{
+    if (QString refused = checkNewCharge(charge); !refused.isEmpty())
+        throw DbError(refused);
+    return insert(charge, ChargeRules::isDue(charge.dataWymagalnosci, Clock::today()));
+}
+
+QString TObciazenia::Dodaj(const NewCharge& charge, qint64* newId, const std::optional<QString>& templateTitle)
+{
+    const QString title = ChargeRules::cleanTitle(charge.zaCo);
+    if (QString refused = checkNewCharge(charge); !refused.isEmpty())
+        return refused;
     if (templateTitle) {
         if (QString refused = ChargeRules::checkTitle(charge.zaCo); !refused.isEmpty())
             return refused;

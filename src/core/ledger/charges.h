@@ -74,6 +74,12 @@ public:
     // `flaga`, `IDW` := 0. Returns how many changed.
     int UstawDlaWplaty(qint64 idw, bool flaga, qint64 idstudenta);
 
+    // Writes a charge inside the caller's transaction (generation, scholarship
+    // settlement): no history and no recalculation, which the caller does
+    // once for its whole work. Returns the new key; throws DbError with the
+    // Polish refusal for a title, amount or date that cannot be stored.
+    qint64 Wstaw(const NewCharge& charge);
+
     // -1.00 when the charge does not exist.
     Money GetKwota(qint64 ido);
     // 1045 when the charge does not exist.

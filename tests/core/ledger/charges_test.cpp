@@ -107,6 +107,15 @@ TEST_F(ChargesTest, RefusedInputWritesNothing)
     EXPECT_EQ(count("obciazenia"), 0);
     EXPECT_EQ(count("historia"), 0);
     EXPECT_TRUE(recalculated.isEmpty());
+
+    // Inside another operation's transaction: refused the same way, gone with its rollback.
+    {
+        Transaction tx(db());
+        EXPECT_THROW(service().Wstaw(refused[0]), DbError);
+        EXPECT_GT(service().Wstaw({1, QStringLiteral("Czesne"), Money::fromWhole(5), today}), 0);
+    }
+    EXPECT_EQ(count("obciazenia"), 0);
+    EXPECT_TRUE(recalculated.isEmpty());
 }
 
 TEST_F(ChargesTest, TemplatesAreFoundByTitle)
