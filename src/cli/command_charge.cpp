@@ -15,7 +15,8 @@
 namespace {
 const char* const chargeUsage =
     "Użycie:\n"
-    "  charge add --student ID --title TYTUŁ --amount KWOTA --due RRRR-MM-DD [--lcid KOD]\n"
+    "  charge add --student ID --title TYTUŁ --amount KWOTA --due RRRR-MM-DD [--lcid KOD] [--template]\n"
+    "  charge templates [--delete TYTUŁ]\n"
     "  charge list --student ID [--unpaid]\n"
     "  charge split ID --amount KWOTA\n"
     "  charge amount ID KWOTA\n"
@@ -130,7 +131,7 @@ int add(CliContext& context)
 {
     Arguments a;
     if (!a.parse(context.args.mid(1), {QStringLiteral("--student"), QStringLiteral("--title"), QStringLiteral("--amount"),
-                                       QStringLiteral("--due"), QStringLiteral("--lcid")}, {})
+                                       QStringLiteral("--due"), QStringLiteral("--lcid")}, {QStringLiteral("--template")})
         || !a.words.isEmpty())
         return usageError();
     NewCharge charge;
@@ -154,7 +155,10 @@ int add(CliContext& context)
     if (QString message = checkAccount(*db, charge.studentId); !message.isEmpty())
         return refused(message);
     qint64 id = 0;
-    if (QString message = chargeService(*db).Dodaj(charge, &id); !message.isEmpty())
+    // "Dodaj do wzorca": the template of the typed title is written too.
+    const std::optional<QString> templateTitle =
+        a.flags.contains(QStringLiteral("--template")) ? std::optional<QString>(charge.zaCo) : std::nullopt;
+    if (QString message = chargeService(*db).Dodaj(charge, &id, templateTitle); !message.isEmpty())
         return refused(message);
     if (context.json)
         out() << QJsonDocument(QJsonObject{{QStringLiteral("id"), id}}).toJson(QJsonDocument::Compact) << "\n";
@@ -265,6 +269,30 @@ int payday(CliContext& context)
     return 0;
 }
 
+int templates(CliContext& context)
+{
+    Arguments a;
+    if (!a.parse(context.args.mid(1), {QStringLiteral("--delete")}, {}) || !a.words.isEmpty())
+        return usageError();
+    auto db = context.openDatabase();
+    if (a.options.count(QStringLiteral("--delete"))) {
+        if (QString message = ChargeCatalog::removeTemplate(*db, a.value("--delete"), who); !message.isEmpty())
+            return refused(message);
+        return 0;
+    }
+    for (const ChargeCatalog::Template& t : ChargeCatalog::templates(*db)) {
+        if (context.json)
+            out() << QJsonDocument(QJsonObject{{QStringLiteral("tytul"), t.tytul},
+                                               {QStringLiteral("kwota"), t.kwota.toDecimalString(4)},
+                                               {QStringLiteral("lcid"), t.lcid}})
+                         .toJson(QJsonDocument::Compact)
+                  << "\n";
+        else
+            out() << t.tytul << "\t" << t.kwota.toDecimalString(2) << "\t" << t.lcid << "\n";
+    }
+    return 0;
+}
+
 int tranche(CliContext& context)
 {
     qint64 idtranszy = 0;
@@ -308,14 +336,14 @@ int remove(CliContext& context)
 }
 }
 
-// charge add|list|split|amount|due|payday|tranche|delete: the clerk's charge
+// charge add|list|split|amount|due|payday|tranche|delete|templates: the clerk's charge
 // operations through the charge service, each refused with its Polish message.
 int commandCharge(CliContext& context)
 {
     static const std::map<QString, int (*)(CliContext&)> verbs = {
         {QStringLiteral("add"), add},       {QStringLiteral("list"), list},   {QStringLiteral("split"), split},
         {QStringLiteral("amount"), amount}, {QStringLiteral("due"), due},     {QStringLiteral("payday"), payday},
-        {QStringLiteral("tranche"), tranche}, {QStringLiteral("delete"), remove},
+        {QStringLiteral("tranche"), tranche}, {QStringLiteral("delete"), remove}, {QStringLiteral("templates"), templates},
     };
     const auto it = context.args.isEmpty() ? verbs.end() : verbs.find(context.args[0]);
     if (it == verbs.end())

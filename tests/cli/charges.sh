@@ -16,7 +16,10 @@ sql "insert into studenci (ID, Nazwisko, status) values (1, 'Nowak', 0), (2, 'Za
 id=$(run charge add --student 1 --title "Czesne ( grudzień )" --amount "1 000,00" --due 2026-12-10) || fail "add"
 [ "$(sql "select ZaCo, Kwota, Dodano from obciazenia where IDObciazenia=$id")" = "Czesne (grudzień)|10000000|1" ] || fail "stored row"
 [ "$(sql "select Saldo from studenci where ID=1")" = "-10000000" ] || fail "student not recalculated"
-later=$(run charge add --student 1 --title "Czesne za styczeń" --amount 500 --due 2027-01-10) || fail "add later"
+later=$(run charge add --student 1 --title "Czesne za styczeń" --amount 500 --due 2027-01-10 --template) || fail "add later"
+[ "$(run charge templates)" = "$(printf 'Czesne za styczeń\t500.00\t1045')" ] || fail "template saved"
+run charge templates --delete "Czesne za styczeń" || fail "template delete"
+[ -z "$(run charge templates)" ] || fail "template deleted"
 
 # Refusals: exit 1, a Polish message, no row.
 for args in "--amount 0" "--amount -5" "--amount 12,34567" "--amount abc"; do
