@@ -332,8 +332,6 @@ QString TObciazenia::Zmien(qint64 ido, qint64 studentId, const Money& kwota, con
     const QString title = ChargeRules::cleanTitle(zaCo);
     if (QString refused = ChargeRules::checkTitle(title); !refused.isEmpty())
         return refused;
-    if (QString refused = ChargeRules::checkAmount(kwota); !refused.isEmpty())
-        return refused;
     if (!dataWymagalnosci.isValid())
         return QStringLiteral("Podaj datę wymagalności.");
     try {
@@ -341,6 +339,11 @@ QString TObciazenia::Zmien(qint64 ido, qint64 studentId, const Money& kwota, con
         const auto row = openCharge(ido, studentId);
         if (!row)
             return goneMessage;
+        // A generated amount with four decimals stays as it is when only the title or date changes.
+        if (kwota != row->kwota) {
+            if (QString refused = ChargeRules::checkAmount(kwota); !refused.isEmpty())
+                return refused;
+        }
         if (row->kwota == kwota && row->zaCo == title && row->dataWymagalnosci == dataWymagalnosci)
             return {};
         db_.exec(QStringLiteral("update obciazenia set Kwota= :k, ZaCo= :z, DataWymagalnosci= :d, Dodano= :dod "

@@ -263,11 +263,14 @@ void ChargeListPanel::postEdit()
     const ChargeRow* row = selected();
     if (!row || !editable())
         return;
-    Money amount;
-    if (QString refused = ChargeRules::parseAmount(kwota_->text(), amount); !refused.isEmpty()) {
-        Messages::error(this, refused);
-        showSelected();
-        return;
+    // The field shows whole grosze; an untouched field keeps a four-decimal amount.
+    Money amount = row->kwota;
+    if (kwota_->text() != ChargeRules::amountText(row->kwota)) {
+        if (QString refused = ChargeRules::parseAmount(kwota_->text(), amount); !refused.isEmpty()) {
+            Messages::error(this, refused);
+            showSelected();
+            return;
+        }
     }
     const QString title = ChargeRules::cleanTitle(tytul_->text());
     if (amount == row->kwota && title == row->zaCo && termin_->date() == row->dataWymagalnosci)
