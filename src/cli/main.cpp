@@ -17,7 +17,17 @@ const char* const usage =
     "  info                                   liczby wierszy głównych tabel\n"
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory]\n"
-    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n";
+    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
+    "  student show ID [--refresh]            karta studenta (--refresh: uzupełnia wiersz jak karta)\n"
+    "  student archive ID                     archiwum finansowe: przeniesienie lub przywrócenie\n"
+    "  student settled ID on|off              konto rozliczone / odblokowane\n"
+    "  student payout ID NUMER                konto bankowe studenta do wypłat\n"
+    "  student set ID OPCJE...                przełączniki karty i ustawienia odsetek (student set --help)\n"
+    "  student mass (list|run) --status S ...  masowe zmiany (student mass --help)\n"
+    "  history ID [--changes]                 historia zdarzeń studenta lub historia zmian\n"
+    "  account number --album A [--kadd D] [--kind K] [--prefix P]   numer konta wirtualnego\n"
+    "  account check NUMER...                 sprawdza numery rachunków (kod 1, gdy któryś błędny)\n"
+    "  account student ID... [--kind K | --new-kadd]   KontoStudenta: tworzy lub zmienia konto studenta\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -27,6 +37,9 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("student"), commandStudent},
+        {QStringLiteral("history"), commandHistory},
+        {QStringLiteral("account"), commandAccount},
     };
     return table;
 }
