@@ -86,9 +86,10 @@ void StudentAccounts::writeNotes()
     // is enough. Written after the transaction, so that a rollback keeps them.
     static QSet<QString> written;
     for (const QString& entry : std::as_const(notes_)) {
-        if (written.contains(entry))
+        const QString key = db_.settings().dataSource + QLatin1Char('|') + entry;
+        if (written.contains(key))
             continue;
-        written.insert(entry);
+        written.insert(key);
         WriteLog(entry);
         SaveErrorLog(db_, entry, QStringLiteral("KontoStudenta"), who_);
     }
