@@ -13,6 +13,7 @@
 #include "gui/main/main_window.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/card_own_tabs.h"
+#include "gui/register/card_tab_strip.h"
 #include "gui/register/db_error_report.h"
 #include "gui/register/register_pages.h"
 #include "gui/register/student_navigator.h"
@@ -125,14 +126,11 @@ StudentCardPage::StudentCardPage(PageContext& context, QWidget* parent)
     layout->addLayout(top);
 
     auto* middle = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildIdentity());
-    left->addWidget(buildAccount());
-    middle->addLayout(left, 1);
+    middle->addWidget(buildIdentity(), 1);
     photo = new QFrame;
     photo->setObjectName(QStringLiteral("zdjecie"));
     photo->setFrameShape(QFrame::Box);
-    photo->setFixedSize(104, 128);
+    photo->setFixedSize(96, 120);
     auto* photoLayout = new QVBoxLayout(photo);
     auto* noPhoto = new QLabel(QStringLiteral("Brak zdjęcia"));
     noPhoto->setAlignment(Qt::AlignCenter);
@@ -140,10 +138,14 @@ StudentCardPage::StudentCardPage(PageContext& context, QWidget* parent)
     scholarshipHidden({photo, noPhoto});
     middle->addWidget(photo, 0, Qt::AlignTop);
     layout->addLayout(middle);
+    layout->addWidget(buildAccount());
     layout->addWidget(buildStatus());
     layout->addWidget(buildActions());
     buildTabs();
+    layout->addSpacing(2);
+    layout->addWidget(tabStrip_);
     layout->addWidget(Rzpagecontrol1, 1);
+    layout->setSpacing(3);
 
     runDialog = [](QDialog& d) { return d.exec(); };
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -213,10 +215,8 @@ QWidget* StudentCardPage::buildAccount()
     g->setVerticalSpacing(2);
     kontoWplaty = value("kontoWplaty");
     kontoWyplaty = value("kontoWyplaty");
-    QFont mono = kontoWplaty->font();
-    mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    kontoWplaty->setFont(mono);
-    kontoWyplaty->setFont(mono);
+    // A stored account: "PL", 26 digits and six spaces.
+    kontoWplaty->setMinimumWidth(kontoWplaty->fontMetrics().horizontalAdvance(QStringLiteral("PL00 0000 0000 0000 0000 0000 0000")) + 4);
     generujNowe = new QPushButton(QStringLiteral("Generuj nowe"));
     generujNowe->setObjectName(QStringLiteral("generujNowe"));
     zmienKonto = new QPushButton(QStringLiteral("Zmień konto"));
@@ -224,6 +224,8 @@ QWidget* StudentCardPage::buildAccount()
     rodzajKonta = new QComboBox;
     rodzajKonta->setObjectName(QStringLiteral("rodzajKonta"));
     rodzajKonta->addItems(AccountConfig::fromSettings().captions());
+    rodzajKonta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    rodzajKonta->setMinimumContentsLength(16);
     rodzajPlatnosci = new QComboBox;
     rodzajPlatnosci->setObjectName(QStringLiteral("rodzajPlatnosci"));
     for (const char* k : paymentKinds)
@@ -308,6 +310,7 @@ QWidget* StudentCardPage::buildStatus()
     texts->setSpacing(0);
     texts->addWidget(status);
     auto* lineTwo = new QHBoxLayout;
+    lineTwo->setSpacing(12);
     lineTwo->addWidget(promocja);
     lineTwo->addWidget(stypendium);
     lineTwo->addWidget(premium);
@@ -316,6 +319,11 @@ QWidget* StudentCardPage::buildStatus()
     texts->addLayout(lineTwo);
     row->addLayout(texts, 1);
     row->addLayout(figures);
+    // The same height with or without a status, so the card does not jump between students.
+    QFont large = status->font();
+    large.setPointSize(18);
+    large.setBold(true);
+    box->setMinimumHeight(QFontMetrics(large).height() + ustawione->sizeHint().height() + 4);
     return box;
 }
 
@@ -429,6 +437,7 @@ void StudentCardPage::buildTabs()
             content = new QWidget;
         Rzpagecontrol1->addTab(content, captions[i]);
     }
+    tabStrip_ = new CardTabStrip(Rzpagecontrol1, 7);
     connect(Rzpagecontrol1, &QTabWidget::currentChanged, this, [this](int index) {
         if (tabBusy_)
             return;
@@ -614,6 +623,7 @@ void StudentCardPage::refreshState()
     faktura->setEnabled(m);
     wysylanie->setEnabled(m);
     przelicz->setEnabled(any);
+    tabStrip_->sync();
     {
         const QSignalBlocker quiet(automatycznie);
         automatycznie->setChecked(automaticRecalculation());

@@ -21,6 +21,7 @@ class StudyNames;
 class TdaneDB;
 class Tmain;
 class CardChangeLogTab;
+class CardTabStrip;
 class CardOtherTab;
 class CardServicesTab;
 
@@ -165,6 +166,7 @@ private:
     bool tabBusy_ = false; // the inner tab control's tag
     bool odblokujVisible_ = false; // shown after the operator code, for every student
     QString olds_;         // the dictionary's specialisation name while spec2 shows
+    CardTabStrip* tabStrip_ = nullptr;
 };
 
 // Plugs the card (page 0, "str_stan") into the main window.
