@@ -20,5 +20,6 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     }
     fillDemoLedger(db, options, structure, random, summary, progress);
     fillDemoPayers(db, random);
+    fillDemoAccounts();
     return summary;
 }

@@ -19,15 +19,26 @@ MassChangeList::MassChangeList(Database& db, QObject* parent) : QAbstractListMod
 
 QList<MassChangeList::Item> MassChangeList::read(int status, const QString& name) const
 {
-    Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, Kierunek, Specjalnosc from studenci "
-                                "where status= :s and Nazwisko like :n escape '\\' order by Nazwisko, ID"));
-    q.bind({{QStringLiteral("s"), status}, {QStringLiteral("n"), QLatin1Char('%') + Dialect::escapeLike(name) + QLatin1Char('%')}}).exec();
+    // An empty search text matches every surname; the pattern is then left out.
+    const QString nameCondition = name.isEmpty() ? QStringLiteral("Nazwisko is not null") : QStringLiteral("Nazwisko like :n escape '\\'");
+    // Most of the register shares one status: the list is read in order from
+    // an index holding every column it shows, never from the wide rows.
+    Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, Kierunek, Specjalnosc from studenci")
+                     + db_.dialect().useIndex(QStringLiteral("studenci_status_nazwisko")) + QStringLiteral(" where status= :s and ")
+                     + nameCondition + QStringLiteral(" order by Nazwisko, Imie, NumerAlbumu"));
+    q.bind(QStringLiteral("s"), status);
+    if (!name.isEmpty())
+        q.bind(QStringLiteral("n"), QLatin1Char('%') + Dialect::escapeLike(name) + QLatin1Char('%'));
+    q.exec();
     QList<Item> out;
-    while (q.next())
-        out.append({q.toInt64(QStringLiteral("ID")),
-                    q.text(QStringLiteral("Imie")) + QLatin1Char(' ') + q.text(QStringLiteral("Nazwisko")) + QStringLiteral(" (")
-                        + q.text(QStringLiteral("NumerAlbumu")) + QLatin1Char(')'),
-                    q.toInt64(QStringLiteral("Kierunek")), q.toInt64(QStringLiteral("Specjalnosc"))});
+    // By position: the list of a status can be long, and a lookup by name per value is not free.
+    QSqlQuery& rows = q.raw();
+    const QString space = QStringLiteral(" ");
+    while (rows.next())
+        out.append({rows.value(0).toLongLong(),
+                    rows.value(1).toString() + space + rows.value(2).toString() + QStringLiteral(" (") + rows.value(3).toString()
+                        + QLatin1Char(')'),
+                    rows.value(4).toLongLong(), rows.value(5).toLongLong()});
     return out;
 }
 
