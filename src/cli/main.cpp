@@ -19,6 +19,16 @@ const char* const usage =
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
     "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
     "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
+    "  student show ID [--refresh]            karta studenta (--refresh: uzupełnia wiersz jak karta)\n"
+    "  student archive ID                     archiwum finansowe: przeniesienie lub przywrócenie\n"
+    "  student settled ID on|off              konto rozliczone / odblokowane\n"
+    "  student payout ID NUMER                konto bankowe studenta do wypłat\n"
+    "  student set ID OPCJE...                przełączniki karty i ustawienia odsetek (student set --help)\n"
+    "  student mass (list|run) --status S ...  masowe zmiany (student mass --help)\n"
+    "  history ID [--changes]                 historia zdarzeń studenta lub historia zmian\n"
+    "  account number --album A [--kadd D] [--kind K] [--prefix P]   numer konta wirtualnego\n"
+    "  account check NUMER...                 sprawdza numery rachunków (kod 1, gdy któryś błędny)\n"
+    "  account student ID... [--kind K | --new-kadd]   KontoStudenta: tworzy lub zmienia konto studenta\n"
     "  charge add --student ID --title T --amount A --due D [--lcid C] [--template]\n"
     "                                         dodaje obciążenie (z --template także wzorzec), wypisuje jego numer\n"
     "  charge templates [--delete T]          wzorce obciążeń; usuwa wzorzec o tytule T\n"
@@ -38,6 +48,9 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("student"), commandStudent},
+        {QStringLiteral("history"), commandHistory},
+        {QStringLiteral("account"), commandAccount},
         {QStringLiteral("check"), commandCheck},
         {QStringLiteral("charge"), commandCharge},
     };

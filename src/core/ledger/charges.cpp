@@ -7,6 +7,7 @@
 #include "core/data/student_hooks.h"
 #include "core/data/transaction.h"
 #include "core/ledger/charge_rules.h"
+#include "core/register/history.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 
@@ -14,10 +15,6 @@ const QString chargeColumns = QStringLiteral(
     "IDObciazenia, IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, IDW, idtranszy, idwez, lcid, TytulFaktura");
 
 namespace {
-// Widths of `historia`.
-constexpr int eventWidth = 250;
-constexpr int whoWidth = 50;
-
 QString moneyText(const Money& amount)
 {
     return ChargeRules::amountText(amount);
@@ -139,12 +136,14 @@ qint64 TObciazenia::insert(const NewCharge& c, bool dodano)
 void TObciazenia::event(qint64 studentId, const QString& text)
 {
     // Inside the operation's transaction: the history line and the change
-    // are stored together or not at all.
+    // are stored together or not at all. DodajHis swallows its failure, which
+    // inside a transaction would leave a server's transaction aborted while
+    // the operation reported success; here a failed line fails the operation.
     db_.exec(QStringLiteral("insert into historia (idstudenta, data, zdarzenie, kto) values (:s, :d, :z, :k)"),
              {{QStringLiteral("s"), studentId},
               {QStringLiteral("d"), Clock::now()},
-              {QStringLiteral("z"), text.left(eventWidth)},
-              {QStringLiteral("k"), who_.left(whoWidth)}});
+              {QStringLiteral("z"), text.left(HistoryWidths::zdarzenie)},
+              {QStringLiteral("k"), who_.left(HistoryWidths::kto)}});
 }
 
 void TObciazenia::changed(qint64 studentId)

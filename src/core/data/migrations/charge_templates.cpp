@@ -5,7 +5,7 @@
 // title to title instead of reading every charge.
 Migration migrationChargeTemplates()
 {
-    return {6, "wzorce obciążeń", {
+    return {7, "wzorce obciążeń", {
         "create table ObciazeniaWzorcowe (id $ID, tytul $TEXT, kwota $MONEY, lcid $TEXT)",
         "create index obciazeniawzorcowe_tytul on ObciazeniaWzorcowe (tytul)",
         "create index obciazenia_zaco on obciazenia (ZaCo)",
