@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DateEdit;
 class QLineEdit;
 
 // "Procent odesetek": the days and the yearly percentage of one rate period.
@@ -19,8 +19,8 @@ public:
     // The period as entered; valid after the dialog was accepted.
     RatePeriodRow period() const { return row_; }
 
-    QDateEdit* odEdit() const { return od_; }
-    QDateEdit* doEdit() const { return do_; }
+    DateEdit* odEdit() const { return od_; }
+    DateEdit* doEdit() const { return do_; }
     QLineEdit* procentEdit() const { return procent_; }
 
     void accept() override;
@@ -28,7 +28,7 @@ public:
 private:
     RatePeriodRow row_;
     QList<RatePeriodRow> others_;
-    QDateEdit* od_;
-    QDateEdit* do_;
+    DateEdit* od_;
+    DateEdit* do_;
     QLineEdit* procent_;
 };

@@ -6,7 +6,7 @@
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
 
-#include <QDateEdit>
+#include "gui/widgets/date_edit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>

@@ -18,7 +18,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "gui/widgets/date_edit.h"
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
