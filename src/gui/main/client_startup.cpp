@@ -2,6 +2,7 @@
 
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
+#include "core/security/login_statistics.h"
 #include "core/security/new_security.h"
 #include "core/shell/startup_switches.h"
 #include "core/util/log_file.h"
@@ -13,12 +14,30 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 
 namespace {
 const QString startupFailed = QStringLiteral("Błąd przy uruchamianiu programu. Skontaktuj się z administratotrm. \r");
 const QString databaseFailed =
     QStringLiteral("Błąd przy uruchamianiu programu - problem z bazą danych. Skontaktuj się z administratotrm.");
+
+// The login's statistics row waits until the main window is up and is then
+// written on a worker thread: the public-address look-up can hold for its
+// whole timeout on a network that silently drops the request.
+struct DeferredStatistics {
+    QList<LoginStatistics::Row> rows;
+    DeferredStatistics()
+    {
+        LoginStatistics::setRunner([this](const LoginStatistics::Row& row) { rows << row; });
+    }
+    ~DeferredStatistics() { LoginStatistics::setRunner({}); }
+    void writeOn(QThreadPool& pool)
+    {
+        for (const LoginStatistics::Row& row : std::exchange(rows, {}))
+            pool.start([row] { LoginStatistics::write(row); });
+    }
+};
 
 QString errorText(const std::exception& e)
 {
@@ -44,9 +63,13 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     const StartupSwitches switches = parseStartupSwitches(arguments);
     if (switches.saldo)
         sendMessagesToLog();
-    QApplication::setApplicationDisplayName(QStringLiteral("Kassuvel"));
+    // The application's name is "Kassuvel" (main); it is not set as the display
+    // name, which the platform would append to every window title.
     installModalCaptionRule();
 
+    // Declared first, so that it is the last to go: it waits for its work.
+    QThreadPool background;
+    DeferredStatistics statistics;
     auto splash = std::make_unique<Tsplash>();
     splash->setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
     splash->show();
@@ -128,6 +151,7 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     }
     window->show();
     window->selectPage(Tmain::desktopPage);
+    statistics.writeOn(background);
     splash.reset();
     const int code = QApplication::exec();
     longLived.clear();
