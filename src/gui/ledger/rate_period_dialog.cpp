@@ -37,7 +37,6 @@ void Tfrmproc::accept()
     if (!percent) {
         Messages::error(this, QStringLiteral("Nieprawidłowy procent: „%1”. Wpisz liczbę, np. 11,25.").arg(procent_->text().trimmed()));
         procent_->setFocus();
-    setMinimumWidth(320);
         return;
     }
     for (auto [edit, caption] : {std::pair{od_, "Od:"}, std::pair{do_, "Do:"}}) {
@@ -48,8 +47,23 @@ void Tfrmproc::accept()
             return;
         }
     }
-    const QString refused = RatePeriods::check(od_->date(), do_->date(), others_, row_.idp);
-    if (!refused.isEmpty()) {
+    const QDate od = od_->date(), to = do_->date();
+    if (const QString refused = RatePeriods::check(od, to, {}); !refused.isEmpty()) {
+        Messages::error(this, refused);
+        return;
+    }
+    // A new period ends the open one, when the user agrees, instead of overlapping it.
+    QList<RatePeriodRow> periods = others_;
+    endOpenPeriod_ = false;
+    if (const auto open = row_.idp == 0 ? RatePeriods::openPeriodEndedBy(od, others_) : std::nullopt) {
+        if (!Messages::confirm(this, RatePeriods::endOpenPeriodQuestion(*open, od)))
+            return;
+        endOpenPeriod_ = true;
+        for (RatePeriodRow& r : periods)
+            if (r.idp == open->idp)
+                r.to = od.addDays(-1);
+    }
+    if (const QString refused = RatePeriods::check(od, to, periods, row_.idp); !refused.isEmpty()) {
         Messages::error(this, refused);
         return;
     }

@@ -10,7 +10,8 @@ class QLineEdit;
 // "Procent odesetek": the days and the yearly percentage of one rate period.
 // OK is accepted only for a period that can be stored: a percentage in the
 // Polish number format, the end not before the start, no overlap with the
-// other periods.
+// other periods; a new period beginning inside the open (latest) one may end
+// it, when the user agrees.
 class Tfrmproc : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
 
     // The period as entered; valid after the dialog was accepted.
     RatePeriodRow period() const { return row_; }
+    // The user agreed that the new period ends the open one.
+    bool endsOpenPeriod() const { return endOpenPeriod_; }
 
     DateEdit* odEdit() const { return od_; }
     DateEdit* doEdit() const { return do_; }
@@ -31,4 +34,5 @@ private:
     DateEdit* od_;
     DateEdit* do_;
     QLineEdit* procent_;
+    bool endOpenPeriod_ = false;
 };
