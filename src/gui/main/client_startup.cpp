@@ -2,9 +2,11 @@
 
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
+#include "core/ledger/holiday_calendar.h"
 #include "core/security/login_statistics.h"
 #include "core/security/new_security.h"
 #include "core/shell/startup_switches.h"
+#include "core/util/clock.h"
 #include "core/util/log_file.h"
 #include "gui/main/main_window.h"
 #include "gui/main/splash.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -70,6 +73,15 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     // Declared first, so that it is the last to go: it waits for its work.
     QThreadPool background;
     DeferredStatistics statistics;
+    // Queued: the calendar is read in the middle of a recalculation.
+    setHolidayWarningNotice([](const QString& text) {
+        QTimer::singleShot(0, qApp, [text] { Messages::warning(nullptr, text); });
+    });
+    if (!Clock::isPlausible(Clock::today())) {
+        Messages::error(nullptr, Clock::implausibleMessage(Clock::today()));
+        return 1;
+    }
+
     auto splash = std::make_unique<Tsplash>();
     splash->setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
     splash->show();
@@ -144,9 +156,12 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
         data->saveErrorLog(errorText(e), QStringLiteral("DbError"));
     }
     if (switches.saldo) {
-        QObject::connect(window.get(), &Tmain::batchFinished, qApp, [](int processed, int failed) {
+        QObject::connect(window.get(), &Tmain::batchFinished, qApp, [](int processed, int failed, bool complete) {
             std::fprintf(stdout, "Przeliczono studentów: %d, z błędem: %d\n", processed, failed);
-            QCoreApplication::exit(0);
+            if (!complete)
+                std::fprintf(stdout, "Przeliczanie przerwane: szczegóły w dzienniku (Log).\n");
+            // cron and its mail see a failed night
+            QCoreApplication::exit(failed == 0 && complete ? 0 : 1);
         });
     }
     window->show();
