@@ -181,7 +181,6 @@ int setStudent(CliContext& context, QStringList args)
             interest = loadInterestOptions(*db, *id).value_or(InterestOptions{});
         return *interest;
     };
-    std::optional<Money> noMoney;
     auto money = [&](const QString& text, std::optional<Money>& into) {
         if (text.trimmed().isEmpty()) {
             into.reset();

@@ -58,8 +58,11 @@ CardMemo::CardMemo(StudentCardPage& card, QPlainTextEdit* edit, Store store)
 
 void CardMemo::load(qint64 studentId, const QString& text)
 {
-    if (studentId != id_)
-        flush();
+    // What was typed is stored for the student it was typed for, before
+    // another student's (or the same student's reread) text replaces it.
+    flush();
+    if (studentId == id_ && edit_->toPlainText() == loaded_ && text == loaded_)
+        return;
     id_ = studentId;
     loaded_ = text;
     if (edit_->toPlainText() != text)

@@ -26,7 +26,7 @@ class CardMemo : public QObject {
 public:
     using Store = std::function<QString(qint64 id, const QString& text)>;
     CardMemo(StudentCardPage& card, QPlainTextEdit* edit, Store store);
-    // Shows the student's text; stores a pending edit of the previous one first.
+    // Shows the student's text; stores a pending edit first.
     void load(qint64 studentId, const QString& text);
     // Stores the edit when the text differs from what was loaded.
     void flush();

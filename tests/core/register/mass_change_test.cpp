@@ -16,8 +16,12 @@ protected:
     }
     qint64 add(const QString& surname, int status)
     {
-        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, -50000)"));
-        q.bind({{QStringLiteral("n"), surname}, {QStringLiteral("a"), QString::number(100 + ids.size())}, {QStringLiteral("s"), status}}).exec();
+        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, :saldo)"));
+        q.bind({{QStringLiteral("n"), surname},
+                {QStringLiteral("a"), QString::number(100 + ids.size())},
+                {QStringLiteral("s"), status},
+                {QStringLiteral("saldo"), Money::fromWhole(-5)}})
+            .exec();
         return q.lastInsertId(QStringLiteral("studenci"));
     }
     QStringList texts(const MassChangeList& list)
@@ -67,7 +71,8 @@ TEST_F(MassChangeTest, ExecuteChangesTheTickedStudentsOfTheStatusTogether)
     list.setTicked(ids[1], true);
     list.setTicked(ids[0], true); // not shown under the filter, still ticked
     list.setTicked(ids[5], true); // of another status: not in this list
-    db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo) values (:s, 50000, 'Czesne')"), {{QStringLiteral("s"), ids[1]}});
+    db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo) values (:s, :k, 'Czesne')"),
+              {{QStringLiteral("s"), ids[1]}, {QStringLiteral("k"), Money::fromWhole(5)}});
     MassChangeOptions options;
     options.status = 5;
     options.settled = true;

@@ -262,9 +262,11 @@ TEST_F(StudentCardTest, AdditionalServicesPersonAndItsHistory)
 
 TEST_F(StudentCardTest, FiguresAndTheirCurrencies)
 {
-    const qint64 id = student(QStringLiteral(", Saldo, odsetki, lcid"), QStringLiteral(", -12500000, 125000, 1045"));
-    db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, lcid) values (:s, 100, 'Czesne', '2024-01-10 00:00:00', 1031)"),
-              {{QStringLiteral("s"), id}});
+    const qint64 id = student(QStringLiteral(", lcid"), QStringLiteral(", 1045"));
+    db().exec(QStringLiteral("update studenci set Saldo= :s, odsetki= :o where ID= :id"),
+              {{QStringLiteral("s"), Money::fromWhole(-1250)}, {QStringLiteral("o"), Money::fromGrosze(1250)}, {QStringLiteral("id"), id}});
+    db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, lcid) values (:s, :k, 'Czesne', :d, 1031)"),
+              {{QStringLiteral("s"), id}, {QStringLiteral("k"), Money::fromWhole(100)}, {QStringLiteral("d"), QDate(2024, 1, 10)}});
     payment(id, QDate(2024, 1, 5), 12345, 1045);
     payment(id, QDate(2024, 2, 5), 55, 1045);
     const CardLines l = cardLines(db(), StudyNames(db()), row(id));

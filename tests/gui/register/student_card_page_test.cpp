@@ -10,13 +10,17 @@
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
 #include "gui/main/main_window.h"
+#include "gui/ledger/interest_options_dialog.h"
+#include "gui/ledger/recalculate_balances_button.h"
 #include "gui/main/operator_code_dialog.h"
+#include "gui/register/card_tab_strip.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/card_own_tabs.h"
 #include "gui/register/mass_change_tab.h"
 #include "gui/register/payout_account_dialog.h"
 #include "gui/register/register_pages.h"
 #include "gui/register/student_card_page.h"
+#include "gui/register/student_navigator.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
@@ -33,6 +37,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+#include <QFrame>
 
 namespace {
 // The card over the demo register, with the university's accounts
@@ -71,15 +77,21 @@ protected:
         Messages::setHook({});
         DatabaseTest::TearDown();
     }
+    // One of the demo's users instead of the full-rights identity.
+    void logInAs(const char* login)
+    {
+        TNewSecurity& s = data->security();
+        s.full = false;
+        s.idusera = db().scalar(QStringLiteral("select idusera from users where username=:u"), {{QStringLiteral("u"), QString::fromLatin1(login)}})
+                        .toLongLong();
+        s.NazwaUsera = db().scalar(QStringLiteral("select fullname from users where idusera=:i"), {{QStringLiteral("i"), s.idusera}}).toString();
+        s.ReadPermissions();
+    }
     // The main window with the card as its page 0.
     void open(bool readOnly = false)
     {
-        if (readOnly) {
-            TNewSecurity& s = data->security();
-            s.full = false;
-            s.idusera = db().scalar(QStringLiteral("select idusera from users where username='podglad'")).toLongLong();
-            s.ReadPermissions();
-        }
+        if (readOnly)
+            logInAs("podglad");
         window = std::make_unique<Tmain>(*data, Tmain::Options{false, 10000, 1280});
         window->afterCreate();
         PageContext context{*data, *window};
@@ -371,6 +383,80 @@ TEST_F(StudentCardPageTest, MassChangeTab)
     EXPECT_EQ(tab.list().rowCount(), all - 2);
     EXPECT_EQ(column(first, QStringLiteral("status")).toInt(), readStatuses(db())[3].code);
     EXPECT_EQ(column(first, QStringLiteral("Saldo")).toInt(), 0);
+}
+
+TEST_F(StudentCardPageTest, AdvancedInterestSettingsAndRecalculation)
+{
+    const qint64 id = someStudent(QStringLiteral("status=0 and Saldo<0"));
+    open();
+    go(id);
+    db().exec(QStringLiteral("update studenci set Saldo=0 where ID=:id"), {{QStringLiteral("id"), id}});
+    setAutomaticRecalculation(false);
+    dialogAnswer = [](QDialog& d) {
+        auto* options = qobject_cast<Tfrmodsetki*>(&d);
+        EXPECT_EQ(options->windowTitle(), QStringLiteral("Zaawansowane"));
+        options->rodzaj->setCurrentIndex(1);
+        options->czesne->setText(QStringLiteral("1 234,5x"));
+        options->accept(); // refused: not an amount
+        EXPECT_EQ(options->result(), 0);
+        options->czesne->clear();
+        typePolish(options->czesne, QStringLiteral("1234,50"));
+        options->powod->setText(QStringLiteral("Rabat dla absolwenta"));
+        options->accept();
+        return options->result();
+    };
+    page->zaawansowaneClicked();
+    EXPECT_EQ(column(id, QStringLiteral("jakieodsetki")).toInt(), 1);
+    EXPECT_EQ(column(id, QStringLiteral("ktozmienil")).toString(), data->who());
+    EXPECT_EQ(page->rodzajOdsetek->text(), QStringLiteral("Odsetki ustawowe"));
+    // "Przelicz saldo i odsetki" ran although automatic recalculation is off, and left it off.
+    EXPECT_LT(column(id, QStringLiteral("Saldo")).toLongLong(), 0);
+    EXPECT_FALSE(automaticRecalculation());
+    EXPECT_FALSE(page->automatycznie->isChecked());
+}
+
+TEST_F(StudentCardPageTest, RecalculateBalancesOnTheReportsPage)
+{
+    open();
+    RecalculateBalancesButton button(*data, window.get());
+    db().exec(QStringLiteral("update studenci set DataSalda=null"));
+    setAutomaticRecalculation(false);
+    button.click(); // nothing without automatic recalculation
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci where DataSalda is not null")).toInt(), 0);
+    setAutomaticRecalculation(true);
+    button.click();
+    EXPECT_EQ(button.text(), QStringLiteral("Przelicz salda"));
+    EXPECT_EQ(button.lastCount(), db().scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci where DataSalda is not null")).toInt(), button.lastCount());
+    EXPECT_EQ(window->property("tag").toInt(), 0);
+}
+
+TEST_F(StudentCardPageTest, ScholarshipOnlyViewOfTheCard)
+{
+    logInAs("stypendia");
+    int built = 0;
+    CardExtensions::registerTab(3, {}, [&built](StudentCardPage&) { ++built; });
+    registerStudentCardPage();
+    window = std::make_unique<Tmain>(*data, Tmain::Options{false, 10000, 1280});
+    window->afterCreate();
+    auto* card = qobject_cast<StudentCardPage*>(window->strony->widget(0));
+    ASSERT_NE(card, nullptr);
+    window->show();
+    go(someStudent(QStringLiteral("status=0")));
+    window->selectPage(0);
+    card->refreshState();
+    EXPECT_EQ(card->Rzpagecontrol1->currentIndex(), 11);
+    CardTabStrip* strip = card->findChild<CardTabStrip*>();
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(strip->button(i)->isVisible(), i == 3 || i == 11) << i;
+    for (QWidget* w : std::initializer_list<QWidget*>{card->saldo, card->kontoWplaty, card->generujNowe, card->zaleglosci,
+                                                     card->kontoRozliczone, card->photo, card->navigator, card->LMDButton1})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(card->nazwa->isVisible());
+    card->Rzpagecontrol1->setCurrentIndex(3);
+    EXPECT_EQ(built, 0); // this view builds no account lists
+    screenshot(window.get(), QStringLiteral("str_stan_tylko_stypendia"));
+    CardExtensions::registerTab(3, {}, {});
 }
 
 TEST_F(StudentCardPageTest, GoToStudentFromAnotherList)
