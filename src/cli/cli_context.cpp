@@ -24,7 +24,8 @@ std::unique_ptr<Database> CliContext::openDatabase() const
         db = Database::openSqlite(dbFile);
     } else {
         QString error;
-        const auto settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
+        const auto settings = udlFile.isEmpty() ? configuredConnection(programFolder(), QStringLiteral("db.udl"), &error)
+                                                : readDataLinkPath(programFolder(), udlFile, &error);
         if (!settings)
             throw DbError(error);
         db = Database::open(*settings);

@@ -13,12 +13,13 @@ class Database;
 struct CliContext {
     QString home;
     QString dbFile;
+    QString udlFile;
     QDate today;
     bool json = false;
     QStringList args;
 
-    // Opens --db, or what AccessDB/db.udl names, or the embedded default;
-    // brings the embedded schema up to date. Throws DbError.
+    // Opens --db, or what --udl or AccessDB/db.udl names, or the embedded
+    // default; brings the program's schema up to date. Throws DbError.
     std::unique_ptr<Database> openDatabase() const;
 };
 

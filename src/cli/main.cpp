@@ -9,7 +9,7 @@
 
 namespace {
 const char* const usage =
-    "Użycie: solvarenta-cli [--home KATALOG] [--db PLIK] [--today RRRR-MM-DD] [--json] POLECENIE [argumenty]\n"
+    "Użycie: solvarenta-cli [--home KATALOG] [--db PLIK | --udl PLIK] [--today RRRR-MM-DD] [--json] POLECENIE [argumenty]\n"
     "\n"
     "Polecenia:\n"
     "  init                                   tworzy lub aktualizuje schemat bazy\n"
@@ -53,6 +53,8 @@ int main(int argc, char** argv)
             context.home = needValue(a);
         } else if (a == QLatin1String("--db")) {
             context.dbFile = needValue(a);
+        } else if (a == QLatin1String("--udl")) {
+            context.udlFile = needValue(a);
         } else if (a == QLatin1String("--today")) {
             const QString text = needValue(a);
             context.today = QDate::fromString(text, Qt::ISODate);
@@ -71,6 +73,10 @@ int main(int argc, char** argv)
         } else {
             command = a;
         }
+    }
+    if (!context.dbFile.isEmpty() && !context.udlFile.isEmpty()) {
+        err() << "Opcje --db i --udl wykluczają się.\n" << usage;
+        return 2;
     }
     const auto it = commands().find(command);
     if (it == commands().end()) {

@@ -1,5 +1,6 @@
 #include "core/data/database.h"
 
+#include "core/data/postgres_connection.h"
 #include "core/data/sqlite_functions.h"
 
 #include <QAtomicInt>
@@ -64,9 +65,9 @@ bool isSqliteFileOrEmpty(const QString& path)
 
 Query::Query(Database& db, const QString& sql) : db_(db), q_(db.connection()), sql_(sql)
 {
-    q_.setForwardOnly(true);
+    q_.setForwardOnly(db.dialect().streamsRows());
     q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q_.prepare(sql))
+    if (!q_.prepare(db.dialect().nativeSql(sql)))
         throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql);
 }
 
@@ -93,7 +94,8 @@ Query& Query::bindList(const QString& name, const QList<qint64>& values)
 Query& Query::exec()
 {
     if (!q_.exec())
-        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql_);
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql_,
+                      q_.lastError().nativeErrorCode());
     return *this;
 }
 
@@ -166,9 +168,14 @@ QDateTime Query::dateTime(const QString& column) const
     return db_.dialect().dateTimeFromDb(value(column));
 }
 
-qint64 Query::lastInsertId(const QString& table)
+qint64 Query::insertedKey()
 {
-    return db_.dialect().lastInsertId(db_.connection(), q_, table);
+    if (!q_.isSelect() || !q_.next() || q_.value(0).isNull())
+        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), sql_);
+    const qint64 key = q_.value(0).toLongLong();
+    // The row is written; an unfinished statement would keep SQLite from committing.
+    q_.finish();
+    return key;
 }
 
 // ---- Database ---------------------------------------------------------------
@@ -231,6 +238,9 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         return result;
     }
 
+    if (settings.kind == ConnectionSettings::Kind::PostgreSql)
+        return openPostgreSql(settings, name);
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
     // FreeTDS on Linux, SQL Server's own driver elsewhere; TDS_Version keeps long texts whole.
     const QString driver = qEnvironmentVariable("SOLVARENTA_ODBC_DRIVER", QStringLiteral("FreeTDS"));
@@ -261,8 +271,25 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
     return std::unique_ptr<Database>(new Database(db, Dialect(Dialect::Kind::SqlServer), settings));
 }
 
+namespace {
+// A statement without parameters runs as it is: PostgreSQL prepares only
+// queries and row changes, never schema or session statements.
+QSqlQuery runDirect(Database& db, const QString& sql)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(db.dialect().streamsRows());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(db.dialect().nativeSql(sql)))
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q.lastError().text() + QStringLiteral("\n") + sql,
+                      q.lastError().nativeErrorCode());
+    return q;
+}
+}
+
 int Database::exec(const QString& sql, SqlParams params)
 {
+    if (params.size() == 0)
+        return runDirect(*this, sql).numRowsAffected();
     Query q(*this, sql);
     q.bind(params);
     q.exec();
@@ -271,6 +298,10 @@ int Database::exec(const QString& sql, SqlParams params)
 
 QVariant Database::scalar(const QString& sql, SqlParams params)
 {
+    if (params.size() == 0) {
+        QSqlQuery q = runDirect(*this, sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
     Query q(*this, sql);
     q.bind(params);
     q.exec();
@@ -281,5 +312,11 @@ bool Database::tableExists(const QString& table)
 {
     if (dialect_.isSqlite())
         return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=:t collate nocase"), {{QStringLiteral("t"), table}}).toInt() > 0;
+    if (dialect_.isPostgreSql())
+        return scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema() "
+                                     "and table_name=lower(:t)"),
+                      {{QStringLiteral("t"), table}})
+                   .toInt()
+            > 0;
     return scalar(QStringLiteral("select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME=:t"), {{QStringLiteral("t"), table}}).toInt() > 0;
 }

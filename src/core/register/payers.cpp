@@ -36,7 +36,7 @@ std::optional<qint64> optionalKey(const QVariant& v)
 
 std::optional<Party> PayerRegister::get(qint64 idplatnika)
 {
-    Query q(db_, QStringLiteral("select * from platnicy where idplatnika= :id"));
+    Query q(db_, db_.dialect().returningKey(QStringLiteral("select * from platnicy where idplatnika= :id"), QStringLiteral("idplatnika")));
     q.bind(QStringLiteral("id"), idplatnika).exec();
     if (!q.next())
         return std::nullopt;
@@ -50,7 +50,7 @@ qint64 PayerRegister::add(const Party& p)
     q.bind({{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
             {QStringLiteral("m"), p.miasto}, {QStringLiteral("nip"), p.nip}})
         .exec();
-    return q.lastInsertId(QStringLiteral("platnicy"));
+    return q.insertedKey();
 }
 
 void PayerRegister::change(qint64 idplatnika, const Party& p)

@@ -44,3 +44,9 @@ void Clock::useSystemClock()
     fixedDay = {};
     fixedMoment = {};
 }
+
+bool Clock::isFixed()
+{
+    std::lock_guard lock(guard);
+    return fixedDay.isValid() || fixedMoment.isValid();
+}

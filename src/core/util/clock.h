@@ -16,4 +16,6 @@ public:
     // Fixes the moment exactly (tests).
     static void setNow(const QDateTime& moment);
     static void useSystemClock();
+    // Whether a day or a moment was fixed (the tool's --today, the tests).
+    static bool isFixed();
 };

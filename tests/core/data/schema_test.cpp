@@ -21,7 +21,7 @@ TEST_F(Schema, OldFileUpgradesInPlaceKeepingItsRows)
         auto old = Database::openSqlite(file);
         Transaction tx(*old);
         for (const QString& statement : allMigrations().front().statements)
-            old->exec(expandSchemaTypes(statement));
+            old->exec(expandSchemaTypes(statement, old->dialect()));
         old->exec(QStringLiteral("create table SchemaVersion (version INTEGER NOT NULL, name TEXT, applied TEXT)"));
         old->exec(QStringLiteral("insert into SchemaVersion (version) values (1)"));
         old->exec(QStringLiteral("insert into studenci (Nazwisko) values ('Żak')"));
