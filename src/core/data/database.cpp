@@ -171,7 +171,7 @@ QDateTime Query::dateTime(const QString& column) const
 qint64 Query::insertedKey()
 {
     if (!q_.isSelect() || !q_.next() || q_.value(0).isNull())
-        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), sql_);
+        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), q_.lastError().text() + QStringLiteral("\n") + sql_);
     const qint64 key = q_.value(0).toLongLong();
     // The row is written; an unfinished statement would keep SQLite from committing.
     q_.finish();

@@ -76,8 +76,10 @@ std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, con
     const QString tooOld = postgreSqlVersionProblem(result->scalar(QStringLiteral("show server_version_num")).toInt());
     if (!tooOld.isEmpty())
         throw DbError(tooOld);
-    // The same wait for another user's lock as the SQL Server connection's.
+    // The same wait for another user's lock as the SQL Server connection's;
+    // the server's notices are no message for a clerk.
     result->exec(QStringLiteral("set lock_timeout = 80000"));
+    result->exec(QStringLiteral("set client_min_messages = warning"));
     // getdate() is the workstation's wall-clock time, as the embedded
     // database answers it, and the fixed day of the tool and the tests.
     try {

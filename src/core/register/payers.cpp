@@ -36,7 +36,7 @@ std::optional<qint64> optionalKey(const QVariant& v)
 
 std::optional<Party> PayerRegister::get(qint64 idplatnika)
 {
-    Query q(db_, db_.dialect().returningKey(QStringLiteral("select * from platnicy where idplatnika= :id"), QStringLiteral("idplatnika")));
+    Query q(db_, QStringLiteral("select * from platnicy where idplatnika= :id"));
     q.bind(QStringLiteral("id"), idplatnika).exec();
     if (!q.next())
         return std::nullopt;
@@ -46,7 +46,8 @@ std::optional<Party> PayerRegister::get(qint64 idplatnika)
 
 qint64 PayerRegister::add(const Party& p)
 {
-    Query q(db_, QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"));
+    Query q(db_, db_.dialect().returningKey(QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"),
+                                            QStringLiteral("idplatnika")));
     q.bind({{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
             {QStringLiteral("m"), p.miasto}, {QStringLiteral("nip"), p.nip}})
         .exec();
