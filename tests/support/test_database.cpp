@@ -47,6 +47,16 @@ std::unique_ptr<Database> DatabaseTest::openAnother()
     return Database::openSqlite(home() + QStringLiteral("solvarenta.db"), false);
 }
 
+Money DatabaseTest::scalarMoney(const QString& sql, SqlParams params)
+{
+    return db().dialect().moneyFromDb(db().scalar(sql, params)).value_or(Money());
+}
+
+QDateTime DatabaseTest::scalarMoment(const QString& sql, SqlParams params)
+{
+    return db().dialect().dateTimeFromDb(db().scalar(sql, params));
+}
+
 bool DatabaseTest::onServer()
 {
     return TestServer::configured().has_value();

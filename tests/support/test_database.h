@@ -24,6 +24,10 @@ protected:
     // Whether the test runs on the server; a test of what only the embedded
     // file does skips itself there.
     static bool onServer();
+    // The first column of the first row read as the program reads it, so a
+    // test compares values, not one database's way of storing them.
+    Money scalarMoney(const QString& sql, SqlParams params = {});
+    QDateTime scalarMoment(const QString& sql, SqlParams params = {});
 
     // Day the test runs on unless it fixes another.
     static QDate fixedToday() { return QDate(2026, 12, 14); }

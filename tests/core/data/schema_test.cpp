@@ -36,13 +36,14 @@ TEST_F(Schema, NewerFileIsRefusedUntouched)
 {
     db().exec(QStringLiteral("insert into SchemaVersion (version, name) values (:v, 'z przyszłości')"),
               {{QStringLiteral("v"), latestSchemaVersion() + 1}});
-    db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QString file = home() + QStringLiteral("solvarenta.db");
     auto hash = [&file] {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     };
+    if (!onServer())
+        db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QByteArray before = hash();
     auto other = openAnother();
     try {
@@ -51,6 +52,7 @@ TEST_F(Schema, NewerFileIsRefusedUntouched)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("nowszej wersji programu"))) << e.message().toStdString();
     }
+    EXPECT_EQ(schemaVersion(*other), latestSchemaVersion() + 1);
     other.reset();
     EXPECT_EQ(hash(), before);
 }
