@@ -34,3 +34,4 @@ int commandDemo(CliContext& context);
 int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
+int commandPayers(CliContext& context);

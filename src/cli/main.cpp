@@ -17,7 +17,10 @@ const char* const usage =
     "  info                                   liczby wierszy głównych tabel\n"
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory]\n"
-    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n";
+    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
+    "  payers (list | add NAZWA [--adres A] [--kod K] [--miasto M] [--nip N]\n"
+    "         | change ID [--nazwa N] [pola jak przy add] | remove ID)\n"
+    "                                         płatnicy i odbiorcy\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -27,6 +30,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("payers"), commandPayers},
     };
     return table;
 }

@@ -104,7 +104,8 @@ ConnectionSettings freshDatabase()
     // server refuse for a while ("being accessed by other users").
     for (int attempt = 0;; ++attempt) {
         try {
-            db.exec(QStringLiteral("create database %1 template %2").arg(name, source));
+            // A file copy is the quicker one on a cluster that does not sync.
+            db.exec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
             break;
         } catch (const DbError&) {
             if (attempt == 50)
