@@ -19,8 +19,10 @@ struct CliContext {
     QStringList args;
 
     // Opens --db, or what --udl or AccessDB/db.udl names, or the embedded
-    // default; brings the program's schema up to date. Throws DbError.
-    std::unique_ptr<Database> openDatabase() const;
+    // default; brings the program's schema up to date. Throws DbError. Only
+    // the commands that make a database (init, demo) pass `create`: for any
+    // other a mistyped path must not become a new empty database.
+    std::unique_ptr<Database> openDatabase(bool create = false) const;
 };
 
 QTextStream& out();
@@ -35,3 +37,4 @@ int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
 int commandPayers(CliContext& context);
+int commandCheck(CliContext& context);

@@ -59,12 +59,10 @@ QString Dialect::returningKey(const QString& insertSql, const QString& keyColumn
     return insertSql + QStringLiteral(" returning ") + keyColumn;
 }
 
-QStringList Dialect::migrationLock() const
+QString Dialect::writeLock() const
 {
-    // Any fixed number: the lock ends with the step's transaction.
-    if (kind_ == Kind::PostgreSql)
-        return {QStringLiteral("select pg_advisory_xact_lock(70205011)")};
-    return {};
+    // Any fixed number; the lock ends with the transaction.
+    return kind_ == Kind::PostgreSql ? QStringLiteral("select pg_advisory_xact_lock(70205011)") : QString();
 }
 
 QString Dialect::top(int rows) const

@@ -36,10 +36,11 @@ public:
     // "returning key" (SQLite, PostgreSQL), SCOPE_IDENTITY() in the same batch
     // (SQL Server). Read it with Query::insertedKey().
     QString returningKey(const QString& insertSql, const QString& keyColumn) const;
-    // Statements a schema migration starts with, so that steps run one at a
-    // time when several workstations start at once (SQLite: the write lock
-    // of BEGIN IMMEDIATE already does it).
-    QStringList migrationLock() const;
+    // What a transaction runs first so that writing transactions of every
+    // workstation take turns, as SQLite's BEGIN IMMEDIATE makes them: a
+    // value read inside (a number, a "still unused" check) stays true until
+    // the commit. Empty where the transaction's start already does it.
+    QString writeLock() const;
 
     // "select " + top(1) + "* from t" + limit(1)
     QString top(int rows) const;

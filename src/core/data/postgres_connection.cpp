@@ -2,6 +2,7 @@
 
 #include "core/data/data_link.h"
 #include "core/data/database.h"
+#include "core/data/schema.h"
 #include "core/util/clock.h"
 
 #include <QSqlError>
@@ -76,6 +77,9 @@ std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, con
     const QString tooOld = postgreSqlVersionProblem(result->scalar(QStringLiteral("show server_version_num")).toInt());
     if (!tooOld.isEmpty())
         throw DbError(tooOld);
+    // A newer program's database is refused before this one writes anything.
+    if (result->tableExists(QStringLiteral("SchemaVersion")))
+        refuseNewerSchema(result->scalar(QStringLiteral("select max(version) from SchemaVersion")).toInt());
     // The same wait for another user's lock as the SQL Server connection's;
     // the server's notices are no message for a clerk.
     result->exec(QStringLiteral("set lock_timeout = 80000"));

@@ -71,6 +71,16 @@ QString expandSchemaTypes(QString ddl, const Dialect& dialect)
     return ddl;
 }
 
+void refuseNewerSchema(int version)
+{
+    const int latest = latestSchemaVersion();
+    if (version > latest)
+        throw DbError(QStringLiteral("Baza danych pochodzi z nowszej wersji programu (schemat %1, program zna %2). "
+                                     "Zaktualizuj program; baza nie została zmieniona.")
+                          .arg(version)
+                          .arg(latest));
+}
+
 int schemaVersion(Database& db)
 {
     if (!db.tableExists(QStringLiteral("SchemaVersion")))
@@ -84,11 +94,7 @@ int migrateSchema(Database& db)
         return 0;
     const int current = schemaVersion(db);
     const int latest = latestSchemaVersion();
-    if (current > latest)
-        throw DbError(QStringLiteral("Baza danych pochodzi z nowszej wersji programu (schemat %1, program zna %2). "
-                                     "Zaktualizuj program; baza nie została zmieniona.")
-                          .arg(current)
-                          .arg(latest));
+    refuseNewerSchema(current);
     if (current == latest)
         return current;
     const Dialect& dialect = db.dialect();
@@ -98,8 +104,6 @@ int migrateSchema(Database& db)
         // Each step is whole or absent: a failure leaves the previous version.
         try {
             Transaction tx(db);
-            for (const QString& statement : dialect.migrationLock())
-                db.exec(statement);
             if (schemaVersion(db) >= m.version)
                 continue; // another workstation got there first
             if (m.version == 1 && dialect.isPostgreSql())

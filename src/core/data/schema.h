@@ -34,3 +34,5 @@ QString expandSchemaTypes(QString ddl, const Dialect& dialect);
 // schema belongs to the shared system and nothing is created.
 int migrateSchema(Database& db);
 int schemaVersion(Database& db);
+// Throws the refusal when `version` is newer than the program.
+void refuseNewerSchema(int version);

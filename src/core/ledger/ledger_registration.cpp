@@ -14,6 +14,16 @@ void recalculateIfAutomatic(TdaneDB& data, qint64 studentId)
         return;
     BalanceRecalculation(data.adoc(), data.who(), holidayCalendar()).recalculate(studentId);
 }
+
+// The unattended walk must count a student whose figures were not stored
+// (the cause is already in errorLog or the log file).
+void recalculateInBatch(TdaneDB& data, qint64 studentId)
+{
+    if (!automatic)
+        return;
+    if (!BalanceRecalculation(data.adoc(), data.who(), holidayCalendar()).recalculate(studentId))
+        throw DbError(QStringLiteral("Nie zapisano salda studenta %1.").arg(studentId));
+}
 }
 
 void setAutomaticRecalculation(bool on)
@@ -33,5 +43,5 @@ void registerLedger()
         return;
     done = true;
     setRecalculateStudent(recalculateIfAutomatic);
-    addBatchStudentStep(recalculateIfAutomatic);
+    addBatchStudentStep(recalculateInBatch);
 }

@@ -190,18 +190,34 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
 void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures)
 {
     const QDateTime now = Clock::now();
+    std::unique_ptr<Transaction> tx;
     try {
         if (!writer_)
             writer_ = BalanceWriter::prepare(db_);
-        Transaction tx(db_);
+        tx = std::make_unique<Transaction>(db_);
+    } catch (const DbError& e) {
+        // Most often another process holding the file past the busy timeout:
+        // row by row would only wait as long again for every student.
+        QStringList keys;
+        for (std::size_t i = 0; i < students.size(); ++i)
+            if (figures[i]) {
+                keys << QString::number(students[i].id);
+                figures[i].reset();
+            }
+        logError(QStringLiteral("Zapis salda (studenci %1): %2").arg(keys.join(QLatin1Char(',')), e.fullText()),
+                 QStringLiteral("DbError"));
+        return;
+    }
+    try {
         for (std::size_t i = 0; i < students.size(); ++i)
             if (figures[i])
                 writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
-        tx.commit();
+        tx->commit();
         return;
     } catch (const DbError&) {
         // One bad row must not cost the group: store them one by one below.
     }
+    tx.reset();
     for (std::size_t i = 0; i < students.size(); ++i) {
         if (!figures[i])
             continue;
@@ -248,6 +264,8 @@ int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& studen
             ++count;
             if (stored)
                 stored(students[i].id, *figures[i]);
+        } else {
+            failed_.push_back(students[i].id);
         }
     return count;
 }
@@ -272,6 +290,7 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
                     }
         } catch (const DbError& e) {
             logError(QStringLiteral("Przeliczenie salda: %1").arg(e.fullText()), QStringLiteral("DbError"));
+            failed_.insert(failed_.end(), part.begin(), part.end());
         }
         count += storeGroupAndReport(students, stored);
         done += int(part.size());

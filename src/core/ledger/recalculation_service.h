@@ -78,6 +78,10 @@ public:
     // The given students (unknown keys are skipped), in the order given.
     int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {});
 
+    // Students this object was asked for and could not store (their cause is
+    // in errorLog, or in the log file when errorLog could not be written).
+    const std::vector<qint64>& failedStudents() const { return failed_; }
+
     // The figures without storing them (the account page, tests).
     std::optional<Recalculated> compute(qint64 studentId);
 
@@ -108,4 +112,5 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
     std::unique_ptr<BalanceWriter> writer_;
     GroupRows buffers_;
+    std::vector<qint64> failed_;
 };

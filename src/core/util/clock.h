@@ -18,4 +18,11 @@ public:
     static void useSystemClock();
     // Whether a day or a moment was fixed (the tool's --today, the tests).
     static bool isFixed();
+
+    // A day the ledger may be worked on: interest and balances of a wildly
+    // wrong date (a typo, a computer clock reset) would be written over
+    // every student.
+    static bool isPlausible(const QDate& day);
+    // The Polish refusal for a day outside that window.
+    static QString implausibleMessage(const QDate& day);
 };

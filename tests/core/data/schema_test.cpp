@@ -45,15 +45,12 @@ TEST_F(Schema, NewerFileIsRefusedUntouched)
     if (!onServer())
         db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QByteArray before = hash();
-    auto other = openAnother();
     try {
-        migrateSchema(*other);
-        FAIL() << "a newer schema must be refused";
+        openAnother();
+        FAIL() << "a newer schema must be refused on opening";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("nowszej wersji programu"))) << e.message().toStdString();
     }
-    EXPECT_EQ(schemaVersion(*other), latestSchemaVersion() + 1);
-    other.reset();
     EXPECT_EQ(hash(), before);
 }
 
