@@ -15,4 +15,5 @@ students=$(grep -c '"saldo"' "$work/sqlite.json")
 [ "$students" -gt 1000 ] || fail "only $students students recalculated"
 grep -q '"odsetki":"[1-9]' "$work/sqlite.json" || fail "no student owes interest: the check would prove little"
 diff <(sort "$work/sqlite.json") <(sort "$work/server.json") || fail "the databases differ"
+"$cli" --home "$work/server" --udl "$work/roznice.udl" check >/dev/null || fail "check found the server schema wanting"
 echo "1 passed, 0 failed"
