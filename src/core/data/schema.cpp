@@ -13,6 +13,7 @@ const std::vector<Migration>& allMigrations()
         migrationStudentGroupsAndPayerLinks(),
         migrationUsersAndRights(),
         migrationLedgerCoveringIndexes(),
+        migrationStudentApplications(),
         migrationServerFunctions(),
     };
     return list;

@@ -7,7 +7,7 @@
 // zone, which the connection sets to the workstation's.
 Migration migrationServerFunctions()
 {
-    return {6, "funkcje serwera", {}, {
+    return {7, "funkcje serwera", {}, {
         "create or replace function year(timestamp) returns integer language sql immutable parallel safe "
         "as 'select extract(year from $1)::integer'",
         "create or replace function month(timestamp) returns integer language sql immutable parallel safe "
