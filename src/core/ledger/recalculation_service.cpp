@@ -306,7 +306,8 @@ int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress
     const Dialect& d = db_.dialect();
     // Keyset pages: no cursor stays open across the writes, on either database.
     Query page(db_, QStringLiteral("select ") + d.top(GroupSize) + QStringLiteral("ID, od, ileu from studenci where status=0 and ID> :last order by ID") + d.limit(GroupSize));
-    qint64 last = std::numeric_limits<qint64>::min();
+    // Keys are 32-bit on every database; PostgreSQL types the parameter as the column and refuses a wider start.
+    qint64 last = std::numeric_limits<qint32>::min();
     int done = 0;
     int count = 0;
     if (progress)

@@ -16,13 +16,13 @@ protected:
     }
     qint64 add(const QString& surname, int status)
     {
-        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, :saldo)"));
+        Query q(db(), db().dialect().returningKey(QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, :saldo)"), QStringLiteral("ID")));
         q.bind({{QStringLiteral("n"), surname},
                 {QStringLiteral("a"), QString::number(100 + ids.size())},
                 {QStringLiteral("s"), status},
                 {QStringLiteral("saldo"), Money::fromWhole(-5)}})
             .exec();
-        return q.lastInsertId(QStringLiteral("studenci"));
+        return q.insertedKey();
     }
     QStringList texts(const MassChangeList& list)
     {

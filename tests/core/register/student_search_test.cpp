@@ -3,6 +3,8 @@
 #include "core/register/register_fixture.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -149,6 +151,29 @@ TEST_F(StudentSearchTest, ChoosingAStudentAddedAfterTheStartOpensIt)
 TEST_F(StudentSearchTest, SearchRunsOnTheIndexOfTheSearchedColumn)
 {
     const Dialect& d = data->adoc().dialect();
+    if (onServer()) {
+        // A handful of rows is read whole unless a plain read is priced out:
+        // then only a condition an index serves keeps the read off the table.
+        db().exec(QStringLiteral("set enable_seqscan = off"));
+        for (const auto& [byNumber, index] : {std::pair{false, QStringLiteral("studenci_nazwisko")},
+                                              std::pair{true, QStringLiteral("studenci_album")}}) {
+            for (bool only : {true, false}) {
+                const auto v = Dialect::beginsWithValues(QStringLiteral("Ko"));
+                QString sql = StudentSearch::searchSql(d, byNumber, only);
+                sql.replace(QStringLiteral(":t_from"), QStringLiteral("'%1'").arg(v.from))
+                    .replace(QStringLiteral(":t_to"), QStringLiteral("'%1'").arg(v.to))
+                    .replace(QStringLiteral(":t"), QStringLiteral("'%1'").arg(v.pattern));
+                QSqlQuery q(db().connection());
+                ASSERT_TRUE(q.exec(QStringLiteral("explain ") + d.nativeSql(sql))) << q.lastError().text().toStdString();
+                QString plan;
+                while (q.next())
+                    plan += q.value(0).toString() + QLatin1Char('\n');
+                EXPECT_TRUE(plan.contains(index)) << plan.toStdString();
+                EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on studenci"))) << plan.toStdString();
+            }
+        }
+        return;
+    }
     for (const auto& [byNumber, index] : {std::pair{false, QStringLiteral("studenci_nazwisko")},
                                           std::pair{true, QStringLiteral("studenci_album")}}) {
         for (bool only : {true, false}) {

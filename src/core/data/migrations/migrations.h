@@ -10,3 +10,4 @@ Migration migrationUsersAndRights();
 Migration migrationLedgerCoveringIndexes();
 Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
+Migration migrationServerFunctions();
