@@ -3,6 +3,7 @@
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
 #include "gui/ledger/additional_data_page.h"
+#include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
 
 void registerSubsystems()
@@ -13,4 +14,5 @@ void registerSubsystems()
     registerRegisterPages();
     registerLedger();
     registerLedgerPages();
+    registerPaymentPages();
 }

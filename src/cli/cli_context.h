@@ -36,3 +36,6 @@ int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
 int commandCheck(CliContext& context);
+int commandNumber(CliContext& context);
+int commandPayment(CliContext& context);
+int commandMonth(CliContext& context);

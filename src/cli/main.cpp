@@ -18,7 +18,10 @@ const char* const usage =
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
     "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
-    "  check                                  sprawdza spójność pliku bazy i klucze obce\n";
+    "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
+    "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
+    "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
+    "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -29,6 +32,9 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
         {QStringLiteral("check"), commandCheck},
+        {QStringLiteral("number"), commandNumber},
+        {QStringLiteral("payment"), commandPayment},
+        {QStringLiteral("month"), commandMonth},
     };
     return table;
 }

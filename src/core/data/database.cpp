@@ -72,12 +72,12 @@ bool onNetworkFileSystem(const QString& folder)
 
 // ---- Query ------------------------------------------------------------------
 
-Query::Query(Database& db, const QString& sql) : db_(db), q_(db.connection()), sql_(sql)
+Query::Query(Database& db, const QString& sql) : db_(db), q_(db.connection()), sql_(db.dialect().withInsertKey(sql))
 {
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q_.prepare(sql))
-        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q_.prepare(sql_))
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql_);
 }
 
 Query& Query::bind(const QString& name, const SqlValue& value)

@@ -158,15 +158,30 @@ QDate Dialect::dateFromDb(const QVariant& value) const
     return dateTimeFromDb(value).date();
 }
 
+QString Dialect::seriesLock() const
+{
+    if (isSqlite())
+        return QString();
+    return QStringLiteral("exec sp_getapplock @Resource= :r, @LockMode='Exclusive', @LockOwner='Transaction'");
+}
+
+QString Dialect::withInsertKey(const QString& sql) const
+{
+    if (isSqlite() || !sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+        return sql;
+    return sql + QStringLiteral(";\nselect cast(SCOPE_IDENTITY() as bigint)");
+}
+
 qint64 Dialect::lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const
 {
+    Q_UNUSED(db);
     Q_UNUSED(table);
     if (isSqlite())
-        return query.lastInsertId().toLongLong();
-    // The key made on this connection: IDENT_CURRENT would answer the last key
-    // of the table made by any workstation, and link a row to another user's.
-    QSqlQuery ident(db);
-    if (!ident.exec(QStringLiteral("select @@IDENTITY")) || !ident.next() || ident.value(0).isNull())
-        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), ident.lastError().text());
-    return ident.value(0).toLongLong();
+        return query.lastInsertId().toLongLong(); // the connection's own insert; a trigger's ends with the trigger
+    // The batch's second result answers the key (withInsertKey).
+    if (!query.isSelect())
+        query.nextResult();
+    if (!query.isSelect() || !query.next() || query.value(0).isNull())
+        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), query.lastError().text());
+    return query.value(0).toLongLong();
 }

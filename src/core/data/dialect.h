@@ -59,6 +59,16 @@ public:
     QDate dateFromDb(const QVariant& value) const;
     QDateTime dateTimeFromDb(const QVariant& value) const;
 
+    // A statement (parameter :r, the resource's name) that takes an exclusive
+    // lock held until the transaction ends; empty where the transaction's
+    // start already took the write lock (SQLite's BEGIN IMMEDIATE).
+    QString seriesLock() const;
+
+    // The text an insert is prepared with: on SQL Server the same batch also
+    // answers the insert's own key (SCOPE_IDENTITY()), which a separate
+    // statement cannot see and @@IDENTITY would give wrongly when a trigger
+    // inserts into another table.
+    QString withInsertKey(const QString& sql) const;
     // The key of the row the query just inserted into `table`.
     qint64 lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const;
 

@@ -8,3 +8,4 @@ Migration migrationStartupRepairIndexes();
 Migration migrationStudentGroupsAndPayerLinks();
 Migration migrationUsersAndRights();
 Migration migrationLedgerCoveringIndexes();
+Migration migrationDocumentNumberingIndexes();
