@@ -24,7 +24,6 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
     list_->setObjectName(QStringLiteral("lista_wplat"));
     heading_ = new QLabel(this);
     details_ = new QLabel(this);
-    details_->setWordWrap(true);
     button_ = new QPushButton(QStringLiteral("Wpłaty"), this);
     menu_ = new QMenu(button_);
     add_ = menu_->addAction(QStringLiteral("Dodaj..."), this, &PaymentsTab::addPayment);
