@@ -92,7 +92,7 @@ void BM_NumberAudit(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_PaymentWithTwoCharges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PaymentWithTwoCharges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_NumberCheckPerKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_NumberAudit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -41,10 +41,36 @@ void DocumentNumbering::logError(const QString& prefix, const QString& message)
 
 int DocumentNumbering::highest(int year, DocumentKind kind)
 {
-    Query q(db_, QStringLiteral("select max(f.Numer)") + fromSeries + seriesCondition(kind));
+    // The newest numbers are looked for from the top of the kind's number
+    // index down to the first one of the year: the year being worked on
+    // holds the highest numbers, so this stops at once where a maximum over
+    // the year's payments would read every one of them. An invoice is two
+    // stored kinds (NULL and empty), each walked on its own, since an "or"
+    // would lose the index order.
+    const Dialect& d = db_.dialect();
+    const QString column = yearFromDocumentDate(kind) ? QStringLiteral("f.data") : QStringLiteral("w.DataZaplaty");
+    if (!yearFromDocumentDate(kind)
+        && !db_.scalar(QStringLiteral("select ") + d.top(1) + QStringLiteral("1 from wplaty where DataZaplaty>= :od and DataZaplaty< :do") + d.limit(1),
+                       {{QStringLiteral("od"), seriesStart(year)}, {QStringLiteral("do"), seriesEnd(year)}})
+                .isValid())
+        return 0;
+    auto newest = [&](const QString& status) {
+        return QStringLiteral("(select ") + d.top(1) + QStringLiteral("f.Numer") + fromSeries + column + QStringLiteral(">= :od and ") + column
+            + QStringLiteral("< :do and ") + status + QStringLiteral(" order by f.Numer desc") + d.limit(1) + QLatin1Char(')');
+    };
+    QString sql;
+    if (kind == DocumentKind::Invoice)
+        sql = QStringLiteral("select ") + newest(QStringLiteral("f.status is null")) + QStringLiteral(", ") + newest(QStringLiteral("f.status=''"));
+    else
+        sql = QStringLiteral("select ") + newest(QStringLiteral("f.status= :st")) + QStringLiteral(", null");
+    Query q(db_, sql);
     bindSeries(q, kind, year);
     q.exec();
-    return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;
+    if (!q.next())
+        return 0;
+    const int a = q.value(0).isNull() ? 0 : q.value(0).toInt();
+    const int b = q.value(1).isNull() ? 0 : q.value(1).toInt();
+    return std::max(a, b);
 }
 
 std::optional<int> DocumentNumbering::waitingHighest(const QDate& d)
