@@ -39,3 +39,4 @@ int commandCheck(CliContext& context);
 int commandNumber(CliContext& context);
 int commandPayment(CliContext& context);
 int commandMonth(CliContext& context);
+int commandRepost(CliContext& context);

@@ -21,7 +21,8 @@ const char* const usage =
     "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
     "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
     "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
-    "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n";
+    "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
+    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -35,6 +36,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("number"), commandNumber},
         {QStringLiteral("payment"), commandPayment},
         {QStringLiteral("month"), commandMonth},
+        {QStringLiteral("repost"), commandRepost},
     };
     return table;
 }
