@@ -8,12 +8,15 @@
 #include <QFileInfo>
 #include <sys/resource.h>
 
-QString benchmarkHome(int students, int years)
+QString benchmarkHome(int students, int years, const QString& own)
 {
     const QString given = qEnvironmentVariable("SOLVARENTA_BENCH_HOME");
     if (!given.isEmpty())
         return given;
-    const QString home = QDir::tempPath() + QStringLiteral("/solvarenta-bench-%1-%2/").arg(students).arg(years);
+    const QString home = QDir::tempPath() + QStringLiteral("/solvarenta-bench-%1%2-%3/")
+                             .arg(own.isEmpty() ? QString() : own + QLatin1Char('-'))
+                             .arg(students)
+                             .arg(years);
     if (!QFileInfo::exists(home + QStringLiteral("solvarenta.db"))) {
         QDir().mkpath(home);
         auto db = Database::openSqlite(home + QStringLiteral("solvarenta.db"));

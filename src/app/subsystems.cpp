@@ -1,8 +1,10 @@
 #include "app/subsystems.h"
 
+#include "core/accounts/accounts_subsystem.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
 #include "gui/ledger/additional_data_page.h"
+#include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
 
@@ -14,5 +16,7 @@ void registerSubsystems()
     registerRegisterPages();
     registerLedger();
     registerLedgerPages();
+    registerRecalculateBalancesTool();
+    registerAccounts();
     registerPaymentPages();
 }

@@ -19,6 +19,16 @@ const char* const usage =
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
     "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
     "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
+    "  student show ID [--refresh]            karta studenta (--refresh: uzupełnia wiersz jak karta)\n"
+    "  student archive ID                     archiwum finansowe: przeniesienie lub przywrócenie\n"
+    "  student settled ID on|off              konto rozliczone / odblokowane\n"
+    "  student payout ID NUMER                konto bankowe studenta do wypłat\n"
+    "  student set ID OPCJE...                przełączniki karty i ustawienia odsetek (student set --help)\n"
+    "  student mass (list|run) --status S ...  masowe zmiany (student mass --help)\n"
+    "  history ID [--changes]                 historia zdarzeń studenta lub historia zmian\n"
+    "  account number --album A [--kadd D] [--kind K] [--prefix P]   numer konta wirtualnego\n"
+    "  account check NUMER...                 sprawdza numery rachunków (kod 1, gdy któryś błędny)\n"
+    "  account student ID... [--kind K | --new-kadd]   KontoStudenta: tworzy lub zmienia konto studenta\n"
     "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
     "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
     "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
@@ -32,6 +42,9 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("student"), commandStudent},
+        {QStringLiteral("history"), commandHistory},
+        {QStringLiteral("account"), commandAccount},
         {QStringLiteral("check"), commandCheck},
         {QStringLiteral("number"), commandNumber},
         {QStringLiteral("payment"), commandPayment},

@@ -12,6 +12,7 @@ const std::vector<Migration>& allMigrations()
         migrationStudentGroupsAndPayerLinks(),
         migrationUsersAndRights(),
         migrationLedgerCoveringIndexes(),
+        migrationStudentApplications(),
         migrationDocumentNumberingIndexes(),
     };
     return list;

@@ -7,6 +7,8 @@
 #include "gui/ledger/months_pages.h"
 #include "gui/ledger/payments_tab.h"
 #include "gui/main/page_registry.h"
+#include "gui/register/card_extensions.h"
+#include "gui/register/student_card_page.h"
 
 #include <QTabWidget>
 
@@ -18,6 +20,18 @@ void registerPaymentPages()
         return sheets;
     });
     registerMainPage(12, QStringLiteral("TabSheet11"), [](PageContext& c) -> QWidget* { return new NumberToolsPanel(c.data.adoc()); });
+
+    // The card's tabs "Wpłaty" (0) and "Miesiące" (9) and its "Wpłaty" menu.
+    CardExtensions::registerTab(0, [](StudentCardPage& card) { return createCardPaymentsTab(card.data(), nullptr); });
+    CardExtensions::registerTab(9, [](StudentCardPage& card) { return createCardMonthsTab(card.data(), nullptr); });
+    auto onTab = [](void (PaymentsTab::*action)()) {
+        return [action](StudentCardPage& card) {
+            if (PaymentsTab* tab = card.findChild<PaymentsTab*>())
+                (tab->*action)();
+        };
+    };
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 10, QStringLiteral("Dodaj..."), onTab(&PaymentsTab::addPayment));
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 30, QStringLiteral("Usuń"), onTab(&PaymentsTab::deleteSelected));
 }
 
 QWidget* createCardPaymentsTab(TdaneDB& data, QWidget* parent)
