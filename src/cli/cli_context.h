@@ -42,3 +42,7 @@ int commandAccount(CliContext& context);
 int commandPayers(CliContext& context);
 int commandCheck(CliContext& context);
 int commandCharge(CliContext& context);
+int commandNumber(CliContext& context);
+int commandPayment(CliContext& context);
+int commandMonth(CliContext& context);
+int commandRepost(CliContext& context);

@@ -41,7 +41,11 @@ const char* const usage =
     "  charge delete ID [ID...]               usuwa niezapłacone obciążenia studenta, wszystkie albo żadne\n"
     "  payers (list | add NAZWA [--adres A] [--kod K] [--miasto M] [--nip N]\n"
     "         | change ID [--nazwa N] [pola jak przy add] | remove ID)\n"
-    "                                         płatnicy i odbiorcy\n";
+    "                                         płatnicy i odbiorcy\n"
+    "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
+    "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
+    "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
+    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -57,6 +61,10 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("check"), commandCheck},
         {QStringLiteral("charge"), commandCharge},
         {QStringLiteral("payers"), commandPayers},
+        {QStringLiteral("number"), commandNumber},
+        {QStringLiteral("payment"), commandPayment},
+        {QStringLiteral("month"), commandMonth},
+        {QStringLiteral("repost"), commandRepost},
     };
     return table;
 }

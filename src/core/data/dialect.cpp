@@ -65,6 +65,13 @@ QString Dialect::writeLock() const
     return kind_ == Kind::PostgreSql ? QStringLiteral("select pg_advisory_xact_lock(70205011)") : QString();
 }
 
+QString Dialect::seriesLock() const
+{
+    if (kind_ != Kind::SqlServer)
+        return QString();
+    return QStringLiteral("exec sp_getapplock @Resource= :r, @LockMode='Exclusive', @LockOwner='Transaction'");
+}
+
 QString Dialect::distinctValues(const QString& table, const QString& column) const
 {
     // SQL Server allows no subquery in the recursive part of a common table

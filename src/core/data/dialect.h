@@ -41,6 +41,11 @@ public:
     // value read inside (a number, a "still unused" check) stays true until
     // the commit. Empty where the transaction's start already does it.
     QString writeLock() const;
+    // A statement (parameter :r, the resource's name) taking an exclusive lock
+    // held until the transaction ends, for a document series; empty where the
+    // transaction's start already took the write lock (SQLite's BEGIN
+    // IMMEDIATE, PostgreSQL's writeLock()).
+    QString seriesLock() const;
 
     // "select " + top(1) + "* from t" + limit(1)
     QString top(int rows) const;

@@ -16,6 +16,7 @@ const std::vector<Migration>& allMigrations()
         migrationStudentApplications(),
         migrationChargeTemplates(),
         migrationServerFunctions(),
+        migrationDocumentNumberingIndexes(),
     };
     return list;
 }

@@ -11,3 +11,4 @@ Migration migrationLedgerCoveringIndexes();
 Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
 Migration migrationServerFunctions();
+Migration migrationDocumentNumberingIndexes();
