@@ -57,6 +57,28 @@ QDateTime DatabaseTest::scalarMoment(const QString& sql, SqlParams params)
     return db().dialect().dateTimeFromDb(db().scalar(sql, params));
 }
 
+void DatabaseTest::failWrites(const QString& table, const QString& event, const QString& condition, const QString& message)
+{
+    const QString name = QStringLiteral("awaria%1").arg(faults_.size() + 1);
+    faults_.append({name, table});
+    if (onServer()) {
+        db().exec(QStringLiteral("create function %1() returns trigger language plpgsql as $$begin raise exception '%2'; end$$")
+                      .arg(name, message));
+        db().exec(QStringLiteral("create trigger %1 before %2 on %3 for each row when (%4) execute function %1()")
+                      .arg(name, event, table, condition));
+    } else {
+        db().exec(QStringLiteral("create trigger %1 before %2 on %3 when %4 begin select raise(abort, '%5'); end")
+                      .arg(name, event, table, condition, message));
+    }
+}
+
+void DatabaseTest::healWrites()
+{
+    for (const auto& [name, table] : std::as_const(faults_))
+        db().exec(onServer() ? QStringLiteral("drop trigger %1 on %2").arg(name, table) : QStringLiteral("drop trigger %1").arg(name));
+    faults_.clear();
+}
+
 bool DatabaseTest::onServer()
 {
     return TestServer::configured().has_value();

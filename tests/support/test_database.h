@@ -35,6 +35,12 @@ protected:
     // test compares values, not one database's way of storing them.
     Money scalarMoney(const QString& sql, SqlParams params = {});
     QDateTime scalarMoment(const QString& sql, SqlParams params = {});
+    // Makes every `event` ("insert", "update", "update of Col") on `table`
+    // whose new row meets `condition` fail with `message`, on either engine:
+    // the fault a test injects between two writes of one transaction.
+    void failWrites(const QString& table, const QString& event, const QString& condition, const QString& message);
+    // Takes every injected fault away again.
+    void healWrites();
 
     // Day the test runs on unless it fixes another.
     static QDate fixedToday() { return QDate(2026, 12, 14); }
@@ -43,6 +49,7 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<Database> db_;
     ConnectionSettings settings_;
+    QList<std::pair<QString, QString>> faults_; // trigger, table
 };
 
 // Types Polish text into a widget one character at a time (QTest::keyClicks

@@ -240,7 +240,3 @@ bool hasCharges(Database& db, qint64 studentId)
     return db.scalar(QStringLiteral("select count(*) from obciazenia where IDStudenta= :s"), {{QStringLiteral("s"), studentId}}).toLongLong() > 0;
 }
 
-bool accountSettled(Database& db, qint64 studentId)
-{
-    return Dialect::flagFromDb(db.scalar(QStringLiteral("select rozliczone from studenci where ID= :s"), {{QStringLiteral("s"), studentId}}));
-}

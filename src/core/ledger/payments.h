@@ -115,4 +115,3 @@ struct OpenCharge {
 QList<OpenCharge> openCharges(Database& db, qint64 studentId);
 // Whether the student has any charge at all (settled or not).
 bool hasCharges(Database& db, qint64 studentId);
-bool accountSettled(Database& db, qint64 studentId);

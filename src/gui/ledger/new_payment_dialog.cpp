@@ -2,6 +2,8 @@
 
 #include "core/data/currency.h"
 #include "core/data/db_error.h"
+#include "core/data/dialect.h"
+#include "core/ledger/charge_lists.h"
 #include "gui/invoicing/payment_date_dialog.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
@@ -25,7 +27,7 @@ Tnowapl::Tnowapl(Database& db, qint64 studentId, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("nowapl"));
     setWindowTitle(QStringLiteral("Nowa płatność:"));
     open_ = openCharges(db, studentId);
-    accountSettled_ = accountSettled(db, studentId);
+    accountSettled_ = Dialect::flagFromDb(accountSettled(db, studentId));
 
     method_ = new QComboBox(this);
     method_->addItems(paymentMethods);

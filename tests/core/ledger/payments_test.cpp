@@ -127,10 +127,10 @@ TEST_F(PaymentsTest, ClosedMonthsAndChargesTakenMeanwhile)
 // month row) must take the payment, its document and the settlement back.
 TEST_F(PaymentsTest, FaultBeforeCommitLeavesNothing)
 {
-    db().exec(QStringLiteral("create trigger fault after insert on miesiace begin select raise(abort, 'awaria dysku'); end"));
+    failWrites(QStringLiteral("miesiace"), QStringLiteral("insert"), QStringLiteral("1=1"), QStringLiteral("awaria dysku"));
     EXPECT_THROW(service().add(payment({first, second})), DbError);
     expectNothingWritten();
-    db().exec(QStringLiteral("drop trigger fault"));
+    healWrites();
     EXPECT_EQ(service().add(payment({first, second})).numer, 1);
 }
 

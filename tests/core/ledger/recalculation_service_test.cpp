@@ -124,15 +124,7 @@ TEST_F(RecalculationServiceTest, FailedWriteIsLoggedAndKeepsOldFigures)
     const qint64 other = student();
     charge(s, "Czesne", "1000", QDate(2026, 12, 1));
     charge(other, "Czesne", "20", QDate(2026, 12, 1));
-    if (onServer()) {
-        db().exec(QStringLiteral("create function zablokuj() returns trigger language plpgsql "
-                                 "as $$begin raise exception 'zablokowane'; end$$"));
-        db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci for each row when (new.ID=%1) "
-                                 "execute function zablokuj()").arg(s));
-    } else {
-        db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci when new.ID=%1 "
-                                 "begin select raise(abort, 'zablokowane'); end").arg(s));
-    }
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update of Saldo"), QStringLiteral("new.ID=%1").arg(s), QStringLiteral("zablokowane"));
     BalanceRecalculation service(db(), QStringLiteral("kasjer"), calendar);
     EXPECT_EQ(service.recalculateStudents({s, other}), 1);
     EXPECT_EQ(stored(s), std::make_pair(std::string("0.0000"), std::string("0.0000")));
