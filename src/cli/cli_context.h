@@ -46,3 +46,5 @@ int commandNumber(CliContext& context);
 int commandPayment(CliContext& context);
 int commandMonth(CliContext& context);
 int commandRepost(CliContext& context);
+int commandWords(CliContext& context);
+int commandInvoice(CliContext& context);
