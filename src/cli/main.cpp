@@ -5,7 +5,11 @@
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 const char* const usage =
@@ -46,7 +50,9 @@ const char* const usage =
     "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
     "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
     "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n"
-    "  words KWOTA [--lang pl|en] [--lcid KOD]  kwota słownie, jak na fakturze\n";
+    "  words KWOTA [--lang pl|en] [--lcid KOD]  kwota słownie, jak na fakturze\n"
+    "  invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n"
+    "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -67,6 +73,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("month"), commandMonth},
         {QStringLiteral("repost"), commandRepost},
         {QStringLiteral("words"), commandWords},
+        {QStringLiteral("invoice"), commandInvoice},
     };
     return table;
 }
@@ -74,7 +81,13 @@ const std::map<QString, CliCommand>& commands()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printing draws text, which needs a font database and so a GUI
+    // application; the tool shows no window, so no display is needed.
+    const bool prints = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "invoice") == 0; });
+    if (prints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(prints ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     CliContext context;
     QStringList args = app.arguments().mid(1);
     QString command;

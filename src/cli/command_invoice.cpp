@@ -1,0 +1,111 @@
+#include "cli/cli_context.h"
+#include "cli/cli_options.h"
+#include "core/data/database.h"
+#include "core/invoicing/invoice_print.h"
+#include "print/invoice_layout.h"
+#include "print/report_output.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n";
+
+int usageError(const QString& message = {})
+{
+    if (!message.isEmpty())
+        err() << message << "\n";
+    err() << usage;
+    return 2;
+}
+
+// "7/N/4471/P/2024" -> "7_N_4471_P_2024.pdf"; nothing from the album number
+// can leave the folder.
+QString fileNameFor(const QString& fullNumber)
+{
+    QString name = fullNumber;
+    name.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z_-]")), QStringLiteral("_"));
+    return name + QStringLiteral(".pdf");
+}
+
+void report(const CliContext& context, qint64 idw, const QString& number, const QString& file)
+{
+    if (context.json)
+        out() << QJsonDocument(QJsonObject{{QStringLiteral("idw"), idw}, {QStringLiteral("numer"), number}, {QStringLiteral("plik"), file}})
+                     .toJson(QJsonDocument::Compact)
+              << "\n";
+    else
+        out() << idw << "\t" << number << "\t" << file << "\n";
+}
+}
+
+// invoice print: the payments' invoices and notes as PDF, as the card prints
+// them; one file per payment into a folder, or all of them into one file.
+int commandInvoice(CliContext& context)
+{
+    // The switches take no value; the rest are options with values.
+    QStringList args = context.args;
+    const bool duplicate = args.removeAll(QStringLiteral("--duplicate")) > 0;
+    const bool previousSurname = args.removeAll(QStringLiteral("--previous-surname")) > 0;
+    const auto o = CliOptions::parse(args, {QStringLiteral("pdf")});
+    if (!o || o->words.size() < 2 || o->words.first() != QLatin1String("print") || !o->has(QStringLiteral("pdf")))
+        return usageError();
+    QList<qint64> payments;
+    for (const QString& w : o->words.mid(1)) {
+        const auto id = parseKey(w);
+        if (!id)
+            return usageError(QStringLiteral("Nieprawidłowy numer wpłaty: ") + w);
+        payments << *id;
+    }
+    const QString target = o->value(QStringLiteral("pdf"));
+    const bool toFolder = QFileInfo(target).isDir() || target.endsWith(QLatin1Char('/'));
+    if (toFolder && !QDir().mkpath(target)) {
+        err() << "Nie można utworzyć katalogu " << target << "\n";
+        return 1;
+    }
+
+    auto db = context.openDatabase();
+    InvoicePrintOptions options;
+    options.mode = duplicate ? InvoicePrintMode::Duplicate : InvoicePrintMode::Dispatch;
+    options.poprzednieNazwisko = previousSurname;
+    options.login = QStringLiteral("solvarenta-cli");
+    const InvoiceSeller seller = InvoiceSeller::fromSettings();
+
+    int failures = 0;
+    std::vector<Report> together;
+    QList<std::pair<qint64, QString>> printed;
+    for (qint64 idw : payments) {
+        try {
+            const InvoicePrint invoice = gatherInvoice(*db, idw, options, seller);
+            if (!toFolder) {
+                together.push_back(invoiceReport(invoice));
+                printed.append({idw, invoice.fullNumber});
+                continue;
+            }
+            const QString file = QDir(target).filePath(fileNameFor(invoice.fullNumber));
+            const QString failure = saveReportPdf(invoiceReport(invoice), file);
+            if (!failure.isEmpty()) {
+                err() << failure << "\n";
+                ++failures;
+                continue;
+            }
+            report(context, idw, invoice.fullNumber, file);
+        } catch (const InvoiceRefused& e) {
+            err() << e.message() << "\n";
+            ++failures;
+        }
+    }
+    if (!toFolder && !together.empty()) {
+        const QString failure = saveReportsPdf(together, target);
+        if (!failure.isEmpty()) {
+            err() << failure << "\n";
+            return 1;
+        }
+        for (const auto& [idw, number] : printed)
+            report(context, idw, number, target);
+    }
+    return failures ? 1 : 0;
+}

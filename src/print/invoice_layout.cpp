@@ -1,0 +1,208 @@
+#include "print/invoice_layout.h"
+
+#include "core/data/currency.h"
+#include "core/invoicing/invoice_print.h"
+#include "print/report_fonts.h"
+
+#include <QImageReader>
+
+namespace {
+QFont font(qreal points, bool bold = false)
+{
+    QFont f = reportFont(10, bold);
+    f.setPointSizeF(points);
+    return f;
+}
+
+const QFont body = font(8.5);
+const QFont bold = font(8.5, true);
+const QFont small = font(7);
+const QFont smallBold = font(7, true);
+const int right = Qt::AlignRight | Qt::AlignTop;
+const int centre = Qt::AlignHCenter | Qt::AlignTop;
+
+// The line table's columns: left edge and width in millimetres.
+struct Column {
+    qreal x, w;
+};
+const Column columns[] = {{0, 8}, {8, 62}, {70, 10}, {80, 10}, {90, 20}, {110, 20}, {130, 10}, {140, 20}, {160, 26}};
+constexpr qreal tableWidth = 186;
+
+QRectF cell(int column, qreal y = 0.6, qreal h = 3.5)
+{
+    return QRectF(columns[column].x + 0.8, y, columns[column].w - 1.6, h);
+}
+
+ReportBand pageHeader(const InvoicePrint& invoice)
+{
+    ReportBand band;
+    const QString path = invoice.seller.logoPath();
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        const QImage logo = reader.read();
+        if (!logo.isNull())
+            band.image(QRectF(0, 0, 60, 18), logo);
+    }
+    return band;
+}
+
+// A Polish caption over its English one, with the value beside them.
+void captionRow(ReportBand& band, qreal y, const QString& pl, const QString& en, const QString& value, const QFont& valueFont = body)
+{
+    band.text(QRectF(0, y, 70, 3.5), pl, bold);
+    band.text(QRectF(0, y + 3.6, 70, 3), en, small);
+    band.text(QRectF(72, y + 1, 114, 3.5), value, valueFont).wrap = true;
+}
+
+ReportBand heading(const InvoicePrint& invoice)
+{
+    ReportBand band(2);
+    band.text(QRectF(0, 0, tableWidth, 6), invoice.titleLine, font(12, true)).wrap = true;
+    band.textBelow(QStringLiteral("Invoice "), font(9));
+    qreal y = 14;
+    captionRow(band, y, QStringLiteral("Data i miejsce wystawienia:"), QStringLiteral("Date and place of issue:"), invoice.placeAndDate);
+    captionRow(band, y += 8, QStringLiteral("Data dostawy/wyk. usługi:\t"), QStringLiteral("Date of delivery / performance of the service:"),
+               invoice.deliveryDate);
+    captionRow(band, y += 8, QStringLiteral("Sposób zapłaty:\t"), QStringLiteral("Payment by:"), invoice.paymentMethod);
+    return band;
+}
+
+// A heading over its lines; each line wraps at spaces and pushes the next one down.
+void partyBlock(ReportBand& band, qreal x, qreal width, const QString& title, const QStringList& lines)
+{
+    band.text(QRectF(x, 0, width, 4), title, bold).wrap = true;
+    for (const QString& line : lines)
+        band.textBelow(line, body, 0.3);
+}
+
+QStringList sellerLines(const InvoiceSeller& s)
+{
+    return {s.nazwa, s.adres, QStringLiteral("NIP: ") + s.nip, QStringLiteral("tel.: ") + s.telefon, s.www};
+}
+
+ReportBand parties(const InvoicePrint& invoice)
+{
+    ReportBand band(4);
+    const QString vendor = QStringLiteral("Sprzedawca (Vendor)");
+    if (invoice.payerAndRecipient) {
+        partyBlock(band, 0, 60, vendor, sellerLines(invoice.seller));
+        partyBlock(band, 63, 60, invoice.buyer.heading, invoice.buyer.lines);
+        partyBlock(band, 126, 60, invoice.recipient.heading, invoice.recipient.lines);
+    } else {
+        partyBlock(band, 0, 90, vendor, sellerLines(invoice.seller));
+        // The fifth buyer line is always empty.
+        partyBlock(band, 96, 90, invoice.buyer.heading, invoice.buyer.lines + QStringList{QString()});
+    }
+    return band;
+}
+
+ReportBand columnHeadings()
+{
+    static const char* const pl[] = {"Lp.", "Nazwa towaru / usługi", "Ilość", "Miara", "Cena netto", "Wartość netto", "VAT", "Kwota VAT",
+                                      "Wartość bruto"};
+    static const char* const en[] = {"Lp.", "Name of product / service", "Qty", "Amount", "Unit net price", "Net value", "VAT",
+                                     "VAT amount", "Gross value"};
+    ReportBand band(13);
+    for (int i = 0; i < 9; ++i) {
+        band.frame(QRectF(columns[i].x, 3, columns[i].w, 10));
+        band.text(cell(i, 3.6, 3.2), QString::fromUtf8(pl[i]), smallBold, centre).wrap = true;
+        band.text(cell(i, 8.4, 3.2), QString::fromUtf8(en[i]), font(6), centre).wrap = true;
+    }
+    return band;
+}
+
+ReportBand detail(int number, const InvoiceLine& line)
+{
+    ReportBand band(5);
+    band.amount = line.kwota;
+    const QString amount = CurrFormatFromLCID(line.lcid, line.kwota);
+    band.text(cell(0), QString::number(number), body, centre);
+    band.text(cell(1), line.title, body).wrap = true;
+    band.text(cell(2), QStringLiteral("1"), body, centre);
+    band.text(cell(3), QStringLiteral("szt."), body, centre);
+    band.text(cell(4), amount, body, right);
+    band.text(cell(5), amount, body, right);
+    band.text(cell(6), QStringLiteral("zw."), body, centre);
+    band.text(cell(7), CurrFormatFromLCID(line.lcid, Money()), body, right);
+    band.text(cell(8), amount, body, right);
+    band.line(QLineF(0, 5, tableWidth, 5), 0.1);
+    return band;
+}
+
+ReportBand summary(const InvoicePrint& invoice)
+{
+    ReportBand band;
+    const QString total = CurrFormatFromLCID(invoice.totalsLcid, invoice.total);
+    const QString zero = CurrFormatFromLCID(invoice.totalsLcid, Money());
+    qreal y = 1;
+    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("W tym (In it)"), bold, right);
+    band.text(cell(5, y), total, body, right);
+    band.text(cell(6, y), QStringLiteral("zw."), body, centre);
+    band.text(cell(7, y), zero, body, right);
+    band.text(cell(8, y), total, body, right);
+    y += 5;
+    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("Razem (Total)"), bold, right);
+    band.text(cell(5, y), total, bold, right);
+    band.text(cell(7, y), QStringLiteral("0,00 zł"), bold, right);
+    band.text(cell(8, y), total, bold, right);
+    band.line(QLineF(108, y + 4.4, tableWidth, y + 4.4), 0.2);
+
+    y += 9;
+    captionRow(band, y, QStringLiteral("Do zapłaty:"), QStringLiteral("Total Due:"), total, font(10, true));
+    y += 8;
+    band.text(QRectF(0, y, 70, 3.5), QStringLiteral("Słownie:"), bold);
+    band.text(QRectF(0, y + 3.6, 70, 3), QStringLiteral("In words:"), small);
+    band.text(QRectF(72, y + 1, 114, 3.5), invoice.wordsPl, body).wrap = true;
+    band.textBelow(invoice.wordsEn, body, 0.5);
+    y += 11;
+    captionRow(band, y, QStringLiteral("Konto:"), QStringLiteral("account:"), invoice.account, bold);
+    y += 8;
+    captionRow(band, y, QStringLiteral("Wpłacono/pozostało:"), QStringLiteral("Total Due:"), invoice.paidLeft);
+    y += 8;
+    if (invoice.bankLines) {
+        band.text(QRectF(72, y, 114, 3.5), invoice.seller.bank, body);
+        band.text(QRectF(72, y + 4, 114, 3.5), invoice.seller.swift, body);
+        y += 9;
+    }
+    band.text(QRectF(0, y, 70, 3.5), QStringLiteral("Podstawa do zwolnienia z VAT:"), bold);
+    band.text(QRectF(72, y, 114, 3.5),
+              QStringLiteral("Przepis art. 43 ust. 1 pkt 26 Ustawy z 11 marca 2004 o podatku od towarów i usług."), body)
+        .wrap = true;
+    y += 16;
+    band.text(QRectF(0, y, 88, 3.5), QStringLiteral("Osoba upoważniona do wystawienia faktury "), bold, centre);
+    band.text(QRectF(0, y + 3.6, 88, 3), QStringLiteral("(Person authorized to issue an invoice)"), small, centre);
+    band.text(QRectF(0, y + 9, 88, 4), invoice.issuer, body, centre);
+    band.text(QRectF(98, y, 88, 3.5), QStringLiteral("Osoba upoważniona do odbioru faktury "), bold, centre);
+    band.text(QRectF(98, y + 3.6, 88, 3), QStringLiteral(" (Person authorized to receive the invoice)"), small, centre);
+    band.text(QRectF(98, y + 9, 88, 4), QStringLiteral("..............................................................."), body, centre);
+    return band;
+}
+
+ReportBand pageFooter(const InvoiceSeller& s)
+{
+    ReportBand band;
+    band.line(QLineF(0, 0, tableWidth, 0), 0.1);
+    band.text(QRectF(0, 1, tableWidth, 3), s.rejestr, small, centre).wrap = true;
+    for (const QString& line : {s.nazwa, s.adres, QStringLiteral("NIP: ") + s.nip, s.kontakt, s.www, QStringLiteral("REGON: ") + s.regon}) {
+        ReportItem& item = band.textBelow(line, small);
+        item.align = centre;
+    }
+    return band;
+}
+}
+
+Report invoiceReport(const InvoicePrint& invoice)
+{
+    Report report;
+    report.setTitle(invoice.titleLine);
+    report.setPageHeader(pageHeader(invoice));
+    report.addHeading(heading(invoice));
+    report.addHeading(parties(invoice), false);
+    report.addHeading(columnHeadings());
+    int number = 0;
+    for (const InvoiceLine& line : invoice.lines)
+        report.addDetail(detail(++number, line));
+    report.addSummary(summary(invoice));
+    report.setPageFooter(pageFooter(invoice.seller));
+    return report;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "print/report.h"
+
+struct InvoicePrint;
+
+// The bilingual invoice, interest note and credit note: one layout for all
+// three, the kind showing only in the number.
+Report invoiceReport(const InvoicePrint& invoice);
