@@ -3,6 +3,7 @@
 #include "core/accounts/accounts_subsystem.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
+#include "gui/invoicing/invoice_print_menu.h"
 #include "gui/ledger/additional_data_page.h"
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/recalculate_balances_button.h"
@@ -21,4 +22,5 @@ void registerSubsystems()
     registerRecalculateBalancesTool();
     registerAccounts();
     registerPaymentPages();
+    registerInvoicePrinting();
 }

@@ -52,13 +52,18 @@ CardExtensions::ListBuilder CardExtensions::listBuilder(int index)
 
 void CardExtensions::registerMenuAction(Menu menu, int order, const QString& caption, MenuAction run)
 {
+    registerMenuEntry(menu, {order, caption, std::move(run)});
+}
+
+void CardExtensions::registerMenuEntry(Menu menu, MenuEntry entry)
+{
     QList<MenuEntry>& list = menus()[menu];
     for (MenuEntry& e : list)
-        if (e.caption == caption) {
-            e = {order, caption, std::move(run)};
+        if (e.caption == entry.caption) {
+            e = std::move(entry);
             return;
         }
-    list.append({order, caption, std::move(run)});
+    list.append(std::move(entry));
     std::stable_sort(list.begin(), list.end(), [](const MenuEntry& a, const MenuEntry& b) { return a.order < b.order; });
 }
 

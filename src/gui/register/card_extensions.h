@@ -30,7 +30,12 @@ struct MenuEntry {
     int order;
     QString caption;
     MenuAction run;
+    // Asked each time the menu opens: whether the entry is enabled, and for a
+    // check item whether it is ticked (no function: enabled, not a check item).
+    std::function<bool(StudentCardPage& card)> enabled = {};
+    std::function<bool()> checked = {};
 };
+void registerMenuEntry(Menu menu, MenuEntry entry);
 QList<MenuEntry> menuActions(Menu menu);
 
 using RefreshStep = std::function<void(StudentCardPage& card)>;

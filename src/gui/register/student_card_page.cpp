@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -350,7 +351,12 @@ QWidget* StudentCardPage::buildActions()
             }
             for (const CardExtensions::MenuEntry& e : entries) {
                 const CardExtensions::MenuAction run = e.run;
-                m->addAction(e.caption, this, [this, run] { run(*this); });
+                QAction* action = m->addAction(e.caption, this, [this, run] { run(*this); });
+                action->setEnabled(!e.enabled || e.enabled(*this));
+                if (e.checked) {
+                    action->setCheckable(true);
+                    action->setChecked(e.checked());
+                }
             }
         });
         button->setMenu(m);
