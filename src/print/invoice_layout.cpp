@@ -125,15 +125,16 @@ ReportBand detail(int number, const InvoiceLine& line)
     band.text(cell(6), QStringLiteral("zw."), body, centre);
     band.text(cell(7), CurrFormatFromLCID(line.lcid, Money()), body, right);
     band.text(cell(8), amount, body, right);
-    band.line(QLineF(0, 5, tableWidth, 5), 0.1);
+    band.line(QLineF(0, 0, tableWidth, 0), 0.1);
     return band;
 }
 
-ReportBand summary(const InvoicePrint& invoice)
+ReportBand totals(const InvoicePrint& invoice)
 {
-    ReportBand band;
+    ReportBand band(13);
     const QString total = CurrFormatFromLCID(invoice.totalsLcid, invoice.total);
     const QString zero = CurrFormatFromLCID(invoice.totalsLcid, Money());
+    band.line(QLineF(0, 0, tableWidth, 0), 0.1);
     qreal y = 1;
     band.text(QRectF(70, y, 38, 3.5), QStringLiteral("W tym (In it)"), bold, right);
     band.text(cell(5, y), total, body, right);
@@ -146,36 +147,51 @@ ReportBand summary(const InvoicePrint& invoice)
     band.text(cell(7, y), QStringLiteral("0,00 zł"), bold, right);
     band.text(cell(8, y), total, bold, right);
     band.line(QLineF(108, y + 4.4, tableWidth, y + 4.4), 0.2);
-
-    y += 9;
-    captionRow(band, y, QStringLiteral("Do zapłaty:"), QStringLiteral("Total Due:"), total, font(10, true));
-    y += 8;
-    band.text(QRectF(0, y, 70, 3.5), QStringLiteral("Słownie:"), bold);
-    band.text(QRectF(0, y + 3.6, 70, 3), QStringLiteral("In words:"), small);
-    band.text(QRectF(72, y + 1, 114, 3.5), invoice.wordsPl, body).wrap = true;
-    band.textBelow(invoice.wordsEn, body, 0.5);
-    y += 11;
-    captionRow(band, y, QStringLiteral("Konto:"), QStringLiteral("account:"), invoice.account, bold);
-    y += 8;
-    captionRow(band, y, QStringLiteral("Wpłacono/pozostało:"), QStringLiteral("Total Due:"), invoice.paidLeft);
-    y += 8;
-    if (invoice.bankLines) {
-        band.text(QRectF(72, y, 114, 3.5), invoice.seller.bank, body);
-        band.text(QRectF(72, y + 4, 114, 3.5), invoice.seller.swift, body);
-        y += 9;
-    }
-    band.text(QRectF(0, y, 70, 3.5), QStringLiteral("Podstawa do zwolnienia z VAT:"), bold);
-    band.text(QRectF(72, y, 114, 3.5),
-              QStringLiteral("Przepis art. 43 ust. 1 pkt 26 Ustawy z 11 marca 2004 o podatku od towarów i usług."), body)
-        .wrap = true;
-    y += 16;
-    band.text(QRectF(0, y, 88, 3.5), QStringLiteral("Osoba upoważniona do wystawienia faktury "), bold, centre);
-    band.text(QRectF(0, y + 3.6, 88, 3), QStringLiteral("(Person authorized to issue an invoice)"), small, centre);
-    band.text(QRectF(0, y + 9, 88, 4), invoice.issuer, body, centre);
-    band.text(QRectF(98, y, 88, 3.5), QStringLiteral("Osoba upoważniona do odbioru faktury "), bold, centre);
-    band.text(QRectF(98, y + 3.6, 88, 3), QStringLiteral(" (Person authorized to receive the invoice)"), small, centre);
-    band.text(QRectF(98, y + 9, 88, 4), QStringLiteral("..............................................................."), body, centre);
     return band;
+}
+
+// A summary row: the Polish caption over the English one, the value beside
+// them; a value that wraps makes the row taller.
+ReportBand captionBand(const QString& pl, const QString& en, const QString& value, const QFont& valueFont = body)
+{
+    ReportBand band(8.5);
+    captionRow(band, 0, pl, en, value, valueFont);
+    return band;
+}
+
+void addSummary(Report& report, const InvoicePrint& invoice)
+{
+    report.addSummary(totals(invoice));
+    report.addSummary(captionBand(QStringLiteral("Do zapłaty:"), QStringLiteral("Total Due:"),
+                                  CurrFormatFromLCID(invoice.totalsLcid, invoice.total), font(10, true)));
+    ReportBand words(8.5);
+    captionRow(words, 0, QStringLiteral("Słownie:"), QStringLiteral("In words:"), invoice.wordsPl);
+    words.textBelow(invoice.wordsEn, body, 0.5);
+    report.addSummary(words);
+    report.addSummary(captionBand(QStringLiteral("Konto:"), QStringLiteral("account:"), invoice.account, bold));
+    report.addSummary(captionBand(QStringLiteral("Wpłacono/pozostało:"), QStringLiteral("Total Due:"), invoice.paidLeft));
+    if (invoice.bankLines) {
+        ReportBand bank(9);
+        bank.text(QRectF(72, 0, 114, 3.5), invoice.seller.bank, body).wrap = true;
+        bank.textBelow(invoice.seller.swift, body, 0.5);
+        report.addSummary(bank);
+    }
+    ReportBand vat(10);
+    vat.text(QRectF(0, 0, 70, 3.5), QStringLiteral("Podstawa do zwolnienia z VAT:"), bold);
+    vat.text(QRectF(72, 0, 114, 3.5), QStringLiteral("Przepis art. 43 ust. 1 pkt 26 Ustawy z 11 marca 2004 o podatku od towarów i usług."), body)
+        .wrap = true;
+    report.addSummary(vat);
+
+    ReportBand signatures(22);
+    const qreal y = 6;
+    signatures.text(QRectF(0, y, 88, 3.5), QStringLiteral("Osoba upoważniona do wystawienia faktury "), bold, centre);
+    signatures.text(QRectF(0, y + 3.6, 88, 3), QStringLiteral("(Person authorized to issue an invoice)"), small, centre);
+    signatures.text(QRectF(0, y + 9, 88, 4), invoice.issuer, body, centre);
+    signatures.text(QRectF(98, y, 88, 3.5), QStringLiteral("Osoba upoważniona do odbioru faktury "), bold, centre);
+    signatures.text(QRectF(98, y + 3.6, 88, 3), QStringLiteral(" (Person authorized to receive the invoice)"), small, centre);
+    signatures.text(QRectF(98, y + 9, 88, 4), QStringLiteral("..............................................................."), body,
+                    centre);
+    report.addSummary(signatures);
 }
 
 ReportBand pageFooter(const InvoiceSeller& s)
@@ -202,7 +218,7 @@ Report invoiceReport(const InvoicePrint& invoice)
     int number = 0;
     for (const InvoiceLine& line : invoice.lines)
         report.addDetail(detail(++number, line));
-    report.addSummary(summary(invoice));
+    addSummary(report, invoice);
     report.setPageFooter(pageFooter(invoice.seller));
     return report;
 }
