@@ -195,6 +195,8 @@ InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& 
     print.totalsLcid = print.lines.isEmpty() ? 1045 : print.lines.last().lcid;
     print.bankLines = !print.lines.isEmpty() && print.lines.first().lcid == 1033;
 
+    // Everything that can refuse comes before the issue date is written.
+    fillParties(db, print, payment, student, options.poprzednieNazwisko);
     print.issued = fixIssueDate(db, idw, Clock::now());
     const QDate issueDay = print.issued.date();
 
@@ -210,6 +212,5 @@ InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& 
     print.wordsPl = liczbanaslownie(print.total, currencyWordForLcid(print.totalsLcid));
     print.wordsEn = amountInWordsEnglish(print.total);
     print.issuer = issuerName(options.login, options.displayName, seller.kontaWbudowane, seller.domyslnyWystawca);
-    fillParties(db, print, payment, student, options.poprzednieNazwisko);
     return print;
 }
