@@ -258,6 +258,8 @@ TEST_F(InvoicePrintTest, RefusesWhatCannotBePrintedWithAPolishReason)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
         }
     }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from wplaty where DataWystawieniaFaktury is not null")).toInt(), 0)
+        << "a refused print fixes no issue date";
 }
 
 TEST(InvoiceRules, IssuerAndRoleHeadings)
