@@ -8,6 +8,10 @@ QFont reportFont(int pointSize, bool bold)
     QFont font(QStringLiteral("DejaVu Sans"), pointSize);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
+    // Any letter spacing turns ligatures off: an "fi" drawn as one glyph
+    // copies out of a PDF as one odd character, and a search for "five"
+    // would not find it. A sixty-fourth of a pixel changes nothing visible.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return font;
 }
 

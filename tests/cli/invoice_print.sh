@@ -55,9 +55,9 @@ t=$(text 1_4471_P_2024)
 for s in "Faktura numer: 1/4471/P/2024" "Invoice" "Data i miejsce wystawienia:" "Kraków, 14 grudnia 2026 r." \
          "Przelew - 14 dni (28 grudnia 2026 r.)" "Sprzedawca (Vendor)" "Wyższa Szkoła Przykładowa" "NIP: 676-00-00-000" \
          "Nabywca (Purchaser)" "Łucja Żółkiewska" "30-001 Kraków" "Nazwa towaru / usługi" "Name of product / service" \
-         "Czesne (rata 1)" "zw." "1 200,00 zł" "W tym (In it)" "Razem (Total)" "Do zapłaty:" \
+         "Czesne (rata 1)" "zw." "1200,00 zł" "ul. Źródlana 5, 31-100 Kraków" "tel. 12 000 00 01, kwestura@przyklad.edu.pl" "W tym (In it)" "Razem (Total)" "Do zapłaty:" \
          "jeden tysiąc dwieście złotych 00/100" "one thousand, two hundred 00/100" "IBAN: PL 61 1090 1014 0000 0712 1981 2874" \
-         "0,00 zł/1 200,00 zł" "Przepis art. 43 ust. 1 pkt 26" "Biuro Kwestury" "REGON: 350000000" "Wpis do rejestru"; do
+         "0,00 zł/1200,00 zł" "Przepis art. 43 ust. 1 pkt 26" "Biuro Kwestury" "REGON: 350000000" "Wpis do rejestru"; do
   has "$t" "$s" invoice
 done
 echo "$t" | grep -q "SWIFT" && fail "a złoty invoice names no SWIFT"
@@ -69,7 +69,7 @@ for s in "Faktura numer: 1/N/4471/P/2024" "Nabywca (Buyer)" "Przedsiębiorstwo �
 done
 
 t=$(text 2_4471_P_2024)
-for s in "Faktura numer: 2/4471/P/2024" "Bank Przykładowy S.A." "SWIFT: BPKOPLPW" "sto pięćdziesiąt USD 00/100" \
+for s in "Faktura numer: 2/4471/P/2024" "Bank Przykładowy S.A." "SWIFT: BPKOPLPW" "jeden tysiąc pięćset USD 00/100" "one thousand, five hundred 00/100" \
          "Zapłacono przelewem 4 maja 2024 r."; do
   has "$t" "$s" "dollar invoice"
 done

@@ -19,7 +19,12 @@ QString Settings::filePath()
 QString Settings::text(const QString& key, const QString& defaultValue)
 {
     QSettings s(filePath(), QSettings::IniFormat);
-    return s.value(key, defaultValue).toString();
+    const QVariant value = s.value(key, defaultValue);
+    // An unquoted INI value with commas (an address) is read as a list;
+    // it is still the one text that was written.
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 int Settings::number(const QString& key, int defaultValue)

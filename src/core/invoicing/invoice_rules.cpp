@@ -38,7 +38,7 @@ QString paymentMethodText(bool zterminem, const QString& sposob, int termin, con
 QString paidLeftText(const QString& methodText, const Money& total, int lcid)
 {
     const QString t = CurrFormatFromLCID(lcid, total), zero = CurrFormatFromLCID(lcid, Money());
-    return methodText.contains(QLatin1String("Zapłacono")) ? t + QLatin1Char('/') + zero : zero + QLatin1Char('/') + t;
+    return methodText.contains(QStringLiteral("Zapłacono")) ? t + QLatin1Char('/') + zero : zero + QLatin1Char('/') + t;
 }
 
 QString printedAccount(const QString& kontoDruk, const QString& studentKonto)
