@@ -70,7 +70,7 @@ ReportBand heading(const InvoicePrint& invoice)
 // A heading over its lines; each line wraps at spaces and pushes the next one down.
 void partyBlock(ReportBand& band, qreal x, qreal width, const QString& title, const QStringList& lines)
 {
-    band.text(QRectF(x, 0, width, 4), title, bold).wrap = true;
+    band.text(QRectF(x, 3, width, 4), title, bold).wrap = true;
     for (const QString& line : lines)
         band.textBelow(line, body, 0.3);
 }
@@ -102,11 +102,11 @@ ReportBand columnHeadings()
                                       "Wartość bruto"};
     static const char* const en[] = {"Lp.", "Name of product / service", "Qty", "Amount", "Unit net price", "Net value", "VAT",
                                      "VAT amount", "Gross value"};
-    ReportBand band(13);
+    ReportBand band(15);
     for (int i = 0; i < 9; ++i) {
-        band.frame(QRectF(columns[i].x, 3, columns[i].w, 10));
+        band.frame(QRectF(columns[i].x, 3, columns[i].w, 12));
         band.text(cell(i, 3.6, 3.2), QString::fromUtf8(pl[i]), smallBold, centre).wrap = true;
-        band.text(cell(i, 8.4, 3.2), QString::fromUtf8(en[i]), font(6), centre).wrap = true;
+        band.textBelow(QString::fromUtf8(en[i]), font(6), 0.4).align = centre;
     }
     return band;
 }

@@ -48,7 +48,8 @@ sql_file "$db" "update wplaty set idplatnika=5, tytulPlatnik=2 where IDW=${note%
 out="$home/pdf"
 run invoice print "${invoice%% *}" "${note%% *}" "${dollars%% *}" --pdf "$out/" > "$home/list" || fail "invoice print"
 [ "$(wc -l < "$home/list")" = 3 ] || fail "three invoices listed: $(cat "$home/list")"
-text() { pdftotext -layout "$out/$1.pdf" - | tr -s ' '; }
+# The currency's non-breaking spaces read as plain ones.
+text() { pdftotext -layout "$out/$1.pdf" - | sed 's/\xc2\xa0/ /g' | tr -s ' '; }
 has() { echo "$1" | grep -qF -- "$2" || fail "$3 lacks: $2"; }
 
 t=$(text 1_4471_P_2024)
@@ -76,7 +77,7 @@ done
 
 # A reprint keeps the first issue date; a duplicate says when it was made.
 run --today 2027-01-20 invoice print "${invoice%% *}" --pdf "$home/again.pdf" --duplicate > /dev/null || fail "duplicate"
-t=$(pdftotext -layout "$home/again.pdf" - | tr -s ' ')
+t=$(pdftotext -layout "$home/again.pdf" - | sed 's/\xc2\xa0/ /g' | tr -s ' ')
 has "$t" "Duplikat faktury numer: 1/4471/P/2024 z dnia 20 stycznia 2027 r." duplicate
 has "$t" "Kraków, 14 grudnia 2026 r." duplicate
 

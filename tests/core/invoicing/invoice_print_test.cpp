@@ -112,7 +112,7 @@ TEST_F(InvoicePrintTest, FirstPrintFixesTheIssueDateForEveryWorkstation)
     const InvoicePrint first = print(idw);
     EXPECT_EQ(first.placeAndDate, QStringLiteral("Kraków, 4 maja 2024 r."));
     EXPECT_EQ(first.paymentMethod, QStringLiteral("Przelew - 14 dni (18 maja 2024 r.)"));
-    EXPECT_EQ(first.paidLeft, QStringLiteral("0,00 zł/0,00 zł"));
+    EXPECT_EQ(first.paidLeft, CurrFormatFromLCID(1045, Money()) + QLatin1Char('/') + CurrFormatFromLCID(1045, Money()));
 
     // A second workstation printing later keeps the first date, and so the due date.
     auto other = openAnother();
