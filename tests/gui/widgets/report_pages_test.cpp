@@ -67,7 +67,7 @@ TEST(ReportPages, BreaksPagesAndCarriesTotals)
     EXPECT_TRUE(text.contains(QStringLiteral("Strona 1 z %1").arg(pages)));
     EXPECT_TRUE(text.contains(QStringLiteral("Pozycja 120")));
     EXPECT_TRUE(text.contains(QStringLiteral("Suma grupy A: 1275.00")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Suma grupy B: 6000.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Suma grupy B: 5985.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Razem: 7260.00")));
     // Every page ends with its footer below its last line.
     EXPECT_LT(text.indexOf(QStringLiteral("Pozycja 1 ")), text.indexOf(QStringLiteral("Strona 1 z")));
