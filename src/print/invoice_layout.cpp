@@ -14,10 +14,20 @@ QFont font(qreal points, bool bold = false)
     return f;
 }
 
-const QFont body = font(8.5);
-const QFont bold = font(8.5, true);
-const QFont small = font(7);
-const QFont smallBold = font(7, true);
+// Made when a document is laid out, never at program start: a font made
+// before the application exists would load the font database in every
+// command of the tool.
+struct Fonts {
+    QFont body = font(8.5);
+    QFont bold = font(8.5, true);
+    QFont small = font(7);
+    QFont smallBold = font(7, true);
+};
+const Fonts& fonts()
+{
+    static const Fonts f;
+    return f;
+}
 const int right = Qt::AlignRight | Qt::AlignTop;
 const int centre = Qt::AlignHCenter | Qt::AlignTop;
 
@@ -47,10 +57,10 @@ ReportBand pageHeader(const InvoicePrint& invoice)
 }
 
 // A Polish caption over its English one, with the value beside them.
-void captionRow(ReportBand& band, qreal y, const QString& pl, const QString& en, const QString& value, const QFont& valueFont = body)
+void captionRow(ReportBand& band, qreal y, const QString& pl, const QString& en, const QString& value, const QFont& valueFont = fonts().body)
 {
-    band.text(QRectF(0, y, 70, 3.5), pl, bold);
-    band.text(QRectF(0, y + 3.6, 70, 3), en, small);
+    band.text(QRectF(0, y, 70, 3.5), pl, fonts().bold);
+    band.text(QRectF(0, y + 3.6, 70, 3), en, fonts().small);
     band.text(QRectF(72, y + 1, 114, 3.5), value, valueFont).wrap = true;
 }
 
@@ -70,9 +80,9 @@ ReportBand heading(const InvoicePrint& invoice)
 // A heading over its lines; each line wraps at spaces and pushes the next one down.
 void partyBlock(ReportBand& band, qreal x, qreal width, const QString& title, const QStringList& lines)
 {
-    band.text(QRectF(x, 3, width, 4), title, bold).wrap = true;
+    band.text(QRectF(x, 3, width, 4), title, fonts().bold).wrap = true;
     for (const QString& line : lines)
-        band.textBelow(line, body, 0.3);
+        band.textBelow(line, fonts().body, 0.3);
 }
 
 QStringList sellerLines(const InvoiceSeller& s)
@@ -105,7 +115,7 @@ ReportBand columnHeadings()
     ReportBand band(15);
     for (int i = 0; i < 9; ++i) {
         band.frame(QRectF(columns[i].x, 3, columns[i].w, 12));
-        band.text(cell(i, 3.6, 3.2), QString::fromUtf8(pl[i]), smallBold, centre).wrap = true;
+        band.text(cell(i, 3.6, 3.2), QString::fromUtf8(pl[i]), fonts().smallBold, centre).wrap = true;
         band.textBelow(QString::fromUtf8(en[i]), font(6), 0.4).align = centre;
     }
     return band;
@@ -116,15 +126,15 @@ ReportBand detail(int number, const InvoiceLine& line)
     ReportBand band(5);
     band.amount = line.kwota;
     const QString amount = CurrFormatFromLCID(line.lcid, line.kwota);
-    band.text(cell(0), QString::number(number), body, centre);
-    band.text(cell(1), line.title, body).wrap = true;
-    band.text(cell(2), QStringLiteral("1"), body, centre);
-    band.text(cell(3), QStringLiteral("szt."), body, centre);
-    band.text(cell(4), amount, body, right);
-    band.text(cell(5), amount, body, right);
-    band.text(cell(6), QStringLiteral("zw."), body, centre);
-    band.text(cell(7), CurrFormatFromLCID(line.lcid, Money()), body, right);
-    band.text(cell(8), amount, body, right);
+    band.text(cell(0), QString::number(number), fonts().body, centre);
+    band.text(cell(1), line.title, fonts().body).wrap = true;
+    band.text(cell(2), QStringLiteral("1"), fonts().body, centre);
+    band.text(cell(3), QStringLiteral("szt."), fonts().body, centre);
+    band.text(cell(4), amount, fonts().body, right);
+    band.text(cell(5), amount, fonts().body, right);
+    band.text(cell(6), QStringLiteral("zw."), fonts().body, centre);
+    band.text(cell(7), CurrFormatFromLCID(line.lcid, Money()), fonts().body, right);
+    band.text(cell(8), amount, fonts().body, right);
     band.line(QLineF(0, 0, tableWidth, 0), 0.1);
     return band;
 }
@@ -136,23 +146,23 @@ ReportBand totals(const InvoicePrint& invoice)
     const QString zero = CurrFormatFromLCID(invoice.totalsLcid, Money());
     band.line(QLineF(0, 0, tableWidth, 0), 0.1);
     qreal y = 1;
-    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("W tym (In it)"), bold, right);
-    band.text(cell(5, y), total, body, right);
-    band.text(cell(6, y), QStringLiteral("zw."), body, centre);
-    band.text(cell(7, y), zero, body, right);
-    band.text(cell(8, y), total, body, right);
+    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("W tym (In it)"), fonts().bold, right);
+    band.text(cell(5, y), total, fonts().body, right);
+    band.text(cell(6, y), QStringLiteral("zw."), fonts().body, centre);
+    band.text(cell(7, y), zero, fonts().body, right);
+    band.text(cell(8, y), total, fonts().body, right);
     y += 5;
-    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("Razem (Total)"), bold, right);
-    band.text(cell(5, y), total, bold, right);
-    band.text(cell(7, y), QStringLiteral("0,00 zł"), bold, right);
-    band.text(cell(8, y), total, bold, right);
+    band.text(QRectF(70, y, 38, 3.5), QStringLiteral("Razem (Total)"), fonts().bold, right);
+    band.text(cell(5, y), total, fonts().bold, right);
+    band.text(cell(7, y), QStringLiteral("0,00 zł"), fonts().bold, right);
+    band.text(cell(8, y), total, fonts().bold, right);
     band.line(QLineF(108, y + 4.4, tableWidth, y + 4.4), 0.2);
     return band;
 }
 
 // A summary row: the Polish caption over the English one, the value beside
 // them; a value that wraps makes the row taller.
-ReportBand captionBand(const QString& pl, const QString& en, const QString& value, const QFont& valueFont = body)
+ReportBand captionBand(const QString& pl, const QString& en, const QString& value, const QFont& valueFont = fonts().body)
 {
     ReportBand band(8.5);
     captionRow(band, 0, pl, en, value, valueFont);
@@ -166,30 +176,30 @@ void addSummary(Report& report, const InvoicePrint& invoice)
                                   CurrFormatFromLCID(invoice.totalsLcid, invoice.total), font(10, true)));
     ReportBand words(8.5);
     captionRow(words, 0, QStringLiteral("Słownie:"), QStringLiteral("In words:"), invoice.wordsPl);
-    words.textBelow(invoice.wordsEn, body, 0.5);
+    words.textBelow(invoice.wordsEn, fonts().body, 0.5);
     report.addSummary(words);
-    report.addSummary(captionBand(QStringLiteral("Konto:"), QStringLiteral("account:"), invoice.account, bold));
+    report.addSummary(captionBand(QStringLiteral("Konto:"), QStringLiteral("account:"), invoice.account, fonts().bold));
     report.addSummary(captionBand(QStringLiteral("Wpłacono/pozostało:"), QStringLiteral("Total Due:"), invoice.paidLeft));
     if (invoice.bankLines) {
         ReportBand bank(9);
-        bank.text(QRectF(72, 0, 114, 3.5), invoice.seller.bank, body).wrap = true;
-        bank.textBelow(invoice.seller.swift, body, 0.5);
+        bank.text(QRectF(72, 0, 114, 3.5), invoice.seller.bank, fonts().body).wrap = true;
+        bank.textBelow(invoice.seller.swift, fonts().body, 0.5);
         report.addSummary(bank);
     }
     ReportBand vat(10);
-    vat.text(QRectF(0, 0, 70, 3.5), QStringLiteral("Podstawa do zwolnienia z VAT:"), bold);
-    vat.text(QRectF(72, 0, 114, 3.5), QStringLiteral("Przepis art. 43 ust. 1 pkt 26 Ustawy z 11 marca 2004 o podatku od towarów i usług."), body)
+    vat.text(QRectF(0, 0, 70, 3.5), QStringLiteral("Podstawa do zwolnienia z VAT:"), fonts().bold);
+    vat.text(QRectF(72, 0, 114, 3.5), QStringLiteral("Przepis art. 43 ust. 1 pkt 26 Ustawy z 11 marca 2004 o podatku od towarów i usług."), fonts().body)
         .wrap = true;
     report.addSummary(vat);
 
     ReportBand signatures(22);
     const qreal y = 6;
-    signatures.text(QRectF(0, y, 88, 3.5), QStringLiteral("Osoba upoważniona do wystawienia faktury "), bold, centre);
-    signatures.text(QRectF(0, y + 3.6, 88, 3), QStringLiteral("(Person authorized to issue an invoice)"), small, centre);
-    signatures.text(QRectF(0, y + 9, 88, 4), invoice.issuer, body, centre);
-    signatures.text(QRectF(98, y, 88, 3.5), QStringLiteral("Osoba upoważniona do odbioru faktury "), bold, centre);
-    signatures.text(QRectF(98, y + 3.6, 88, 3), QStringLiteral(" (Person authorized to receive the invoice)"), small, centre);
-    signatures.text(QRectF(98, y + 9, 88, 4), QStringLiteral("..............................................................."), body,
+    signatures.text(QRectF(0, y, 88, 3.5), QStringLiteral("Osoba upoważniona do wystawienia faktury "), fonts().bold, centre);
+    signatures.text(QRectF(0, y + 3.6, 88, 3), QStringLiteral("(Person authorized to issue an invoice)"), fonts().small, centre);
+    signatures.text(QRectF(0, y + 9, 88, 4), invoice.issuer, fonts().body, centre);
+    signatures.text(QRectF(98, y, 88, 3.5), QStringLiteral("Osoba upoważniona do odbioru faktury "), fonts().bold, centre);
+    signatures.text(QRectF(98, y + 3.6, 88, 3), QStringLiteral(" (Person authorized to receive the invoice)"), fonts().small, centre);
+    signatures.text(QRectF(98, y + 9, 88, 4), QStringLiteral("..............................................................."), fonts().body,
                     centre);
     report.addSummary(signatures);
 }
@@ -198,9 +208,9 @@ ReportBand pageFooter(const InvoiceSeller& s)
 {
     ReportBand band;
     band.line(QLineF(0, 0, tableWidth, 0), 0.1);
-    band.text(QRectF(0, 1, tableWidth, 3), s.rejestr, small, centre).wrap = true;
+    band.text(QRectF(0, 1, tableWidth, 3), s.rejestr, fonts().small, centre).wrap = true;
     for (const QString& line : {s.nazwa, s.adres, QStringLiteral("NIP: ") + s.nip, s.kontakt, s.www, QStringLiteral("REGON: ") + s.regon}) {
-        ReportItem& item = band.textBelow(line, small);
+        ReportItem& item = band.textBelow(line, fonts().small);
         item.align = centre;
     }
     return band;
