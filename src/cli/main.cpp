@@ -5,11 +5,10 @@
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <algorithm>
-#include <cstring>
 #include <map>
-#include <memory>
+#ifdef SOLVARENTA_CLI_PRINTS
+#include <QGuiApplication>
+#endif
 
 namespace {
 const char* const usage =
@@ -81,13 +80,15 @@ const std::map<QString, CliCommand>& commands()
 
 int main(int argc, char** argv)
 {
+#ifdef SOLVARENTA_CLI_PRINTS
     // Printing draws text, which needs a font database and so a GUI
     // application; the tool shows no window, so no display is needed.
-    const bool prints = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "invoice") == 0; });
-    if (prints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application(prints ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
-    QCoreApplication& app = *application;
+    QGuiApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     CliContext context;
     QStringList args = app.arguments().mid(1);
     QString command;
