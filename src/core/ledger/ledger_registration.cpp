@@ -8,11 +8,47 @@
 namespace {
 bool automatic = true;
 
+// The data module's recalculation for its whole run, so that stepping from
+// student to student does not prepare its statements and read the rate
+// periods again each time. It hangs on the module and goes before the
+// module's connection does.
+class ModuleRecalculation : public QObject {
+public:
+    explicit ModuleRecalculation(TdaneDB& data)
+        : QObject(&data), service(data.adoc(), data.who(), holidayCalendar())
+    {
+    }
+    BalanceRecalculation service;
+};
+
+BalanceRecalculation& recalculationOf(TdaneDB& data)
+{
+    ModuleRecalculation* found = nullptr;
+    for (QObject* child : data.children())
+        if ((found = dynamic_cast<ModuleRecalculation*>(child)))
+            break;
+    if (!found)
+        found = new ModuleRecalculation(data);
+    found->service.setWho(data.who());
+    return found->service;
+}
+
 void recalculateIfAutomatic(TdaneDB& data, qint64 studentId)
 {
     if (!automatic)
         return;
-    BalanceRecalculation(data.adoc(), data.who(), holidayCalendar()).recalculate(studentId);
+    recalculationOf(data).recalculate(studentId);
+}
+
+std::vector<StudentFailure> recalculateGroupIfAutomatic(TdaneDB& data, const std::vector<qint64>& ids)
+{
+    std::vector<StudentFailure> failures;
+    if (!automatic)
+        return failures;
+    recalculationOf(data).recalculateStudents(
+        QList<qint64>(ids.begin(), ids.end()), {}, {},
+        [&failures](qint64 id, const QString& message, const QString& className) { failures.push_back({id, message, className}); });
+    return failures;
 }
 }
 
@@ -33,5 +69,5 @@ void registerLedger()
         return;
     done = true;
     setRecalculateStudent(recalculateIfAutomatic);
-    addBatchStudentStep(recalculateIfAutomatic);
+    addBatchGroupStep(recalculateGroupIfAutomatic);
 }

@@ -6,9 +6,12 @@
 #include "core/util/money.h"
 
 #include <QLocale>
+#include <atomic>
 #include <cmath>
 
 namespace {
+std::atomic<quint64> editCount{0};
+
 QString dayText(const QDate& d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
@@ -72,6 +75,7 @@ QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who)
         } else {
             db.exec(QStringLiteral("update procenty set od= :od, do= :do, procent= :p where idp= :id"), params);
         }
+        ++editCount;
         return {};
     } catch (const DbError& e) {
         SaveErrorLog(db, e.fullText(), QStringLiteral("DbError"), who);
@@ -83,11 +87,17 @@ QString RatePeriods::remove(Database& db, qint64 idp, const QString& who)
 {
     try {
         db.exec(QStringLiteral("delete from procenty where idp= :id"), {{QStringLiteral("id"), idp}});
+        ++editCount;
         return {};
     } catch (const DbError& e) {
         SaveErrorLog(db, e.fullText(), QStringLiteral("DbError"), who);
         return e.message();
     }
+}
+
+quint64 RatePeriods::edits()
+{
+    return editCount.load();
 }
 
 RatePeriodsModel::RatePeriodsModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db)

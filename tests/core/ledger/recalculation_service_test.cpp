@@ -1,11 +1,15 @@
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
+#include "core/demo/demo_data.h"
 #include "core/ledger/holiday_calendar.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/ledger/no_interest_periods.h"
 #include "core/ledger/rate_periods.h"
 #include "core/ledger/recalculation_service.h"
+#include "core/shell/batch_walk.h"
 #include "support/test_database.h"
+
+#include <QRegularExpression>
 
 namespace {
 class NoHolidays : public WorkingDays {
@@ -209,15 +213,97 @@ TEST_F(RecalculationServiceTest, HooksRecalculateOnlyWhileAutomatic)
 {
     registerLedger();
     registerLedger(); // a second call must not add the batch step twice
-    ASSERT_EQ(batchStudentSteps().size(), 1u);
+    ASSERT_EQ(batchSteps().size(), 1u);
+    ASSERT_TRUE(batchSteps().front().wholeGroup);
     const qint64 s = student();
     charge(s, "Czesne", "300", QDate(2026, 12, 1));
     TdaneDB data(openAnother());
     setAutomaticRecalculation(false);
     recalculateStudent(data, s);
-    batchStudentSteps().front()(data, s);
+    EXPECT_TRUE(batchSteps().front().wholeGroup(data, {s}).empty());
     EXPECT_EQ(stored(s).first, "0.0000");
     setAutomaticRecalculation(true);
     recalculateStudent(data, s);
     EXPECT_EQ(stored(s).first, "-300.0000");
+}
+
+// The card keeps one recalculation for the module's whole run: a rate
+// period changed meanwhile, in this process or by another workstation, is
+// used by the next recalculation.
+TEST_F(RecalculationServiceTest, EditedRatePeriodReachesTheNextRecalculation)
+{
+    registerLedger();
+    setAutomaticRecalculation(true);
+    RatePeriodRow rate{0, QDate(2026, 1, 1), QDate(2026, 12, 31), 10.0};
+    ASSERT_EQ(RatePeriods::store(db(), rate, QStringLiteral("test")), QString());
+    const qint64 s = student();
+    charge(s, "Czesne", "1000", QDate(2026, 12, 1));
+    TdaneDB data(openAnother());
+    auto interest = [&] {
+        recalculateStudent(data, s);
+        return stored(s).second;
+    };
+    // 14 days of debt from Tuesday 1 December: 14 x 0.2740 at 10 %, 14 x 0.5479 at 20 %
+    const std::string atTen = "3.8400", atTwenty = "7.6700";
+    EXPECT_EQ(interest(), atTen);
+    EXPECT_EQ(interest(), atTen);
+    // This client's rate dialog, on the module's own connection.
+    rate.procent = 20.0;
+    ASSERT_EQ(RatePeriods::store(data.adoc(), rate, QStringLiteral("test")), QString());
+    EXPECT_EQ(interest(), atTwenty);
+    // Another workstation, writing straight into the table.
+    db().exec(QStringLiteral("update procenty set procent=10"));
+    EXPECT_EQ(interest(), atTen);
+    db().exec(QStringLiteral("delete from procenty"));
+    EXPECT_EQ(interest(), "0.0000");
+}
+
+// The unattended walk, "recalc --all" and the card's one-student
+// recalculation store the same figures on a sample register; a student
+// whose figures cannot be written is logged alone and the rest are stored.
+TEST_F(RecalculationServiceTest, BatchWalkAllActiveAndOneByOneStoreTheSameFigures)
+{
+    registerLedger();
+    setAutomaticRecalculation(true);
+    DemoOptions options;
+    options.students = 300;
+    options.years = 6;
+    options.seed = 7;
+    fillDemoData(db(), options);
+    const QString snapshotSql = QStringLiteral("select ID, Saldo, odsetki from studenci order by ID");
+    auto snapshot = [&] {
+        QStringList rows;
+        Query q(db(), snapshotSql);
+        q.exec();
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        db().exec(QStringLiteral("update studenci set Saldo=null, odsetki=null"));
+        return rows;
+    };
+    snapshot();
+    TdaneDB data(openAnother());
+    const BatchWalk::Outcome walked = BatchWalk(data, batchSteps(), 64).run();
+    const QStringList byWalk = snapshot();
+    BalanceRecalculation service(db(), QStringLiteral("test"), holidayCalendar());
+    EXPECT_EQ(service.recalculateActive(), walked.processed);
+    EXPECT_EQ(snapshot(), byWalk);
+    for (const BatchWalk::Student& s : BatchWalk::students(data))
+        if (s.status == 0)
+            recalculateStudent(data, s.id);
+    EXPECT_EQ(snapshot(), byWalk);
+    EXPECT_GT(walked.processed, 100);
+    EXPECT_EQ(walked.failed, 0);
+    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|[1-9][0-9]*$"))).size(), 20); // interest owed
+    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|\\|$"))).size(), 10);           // inactive, untouched
+
+    const qint64 blocked = BatchWalk::students(data).at(5).id;
+    db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci when new.ID=%1 "
+                             "begin select raise(abort, 'zablokowane'); end").arg(blocked));
+    db().exec(QStringLiteral("update studenci set status=0 where ID=%1").arg(blocked));
+    const BatchWalk::Outcome again = BatchWalk(data, batchSteps(), 64).run();
+    EXPECT_EQ(again.failed, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog where eMessage like :m"),
+                          {{QStringLiteral("m"), QStringLiteral("%ID=%1: %zablokowane%").arg(blocked)}}).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci where status=0 and Saldo is null")).toInt(), 1);
 }
