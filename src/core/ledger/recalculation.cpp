@@ -1,6 +1,7 @@
 #include "core/ledger/recalculation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,16 +14,27 @@ qint64 rateFromPercent(double percent)
 
 namespace {
 // LIKE '%Odsetki%' as the database compares: letters without regard to case.
-// The word is plain ASCII, so the UTF-8 bytes can be searched directly.
+// The word is plain ASCII, so the UTF-8 bytes can be searched directly. Every
+// ledger row's title is searched: each try looks at the byte under the
+// word's last letter first and moves on by how far that letter stands from
+// the word's end (Horspool), so most bytes are never looked at.
 bool isInterestTitle(QByteArrayView title)
 {
     static constexpr char word[] = "odsetki";
     constexpr qsizetype n = sizeof(word) - 1;
-    for (qsizetype i = 0; i + n <= title.size(); ++i) {
-        qsizetype k = 0;
-        while (k < n && (title[i + k] | 0x20) == word[k])
-            ++k;
-        if (k == n)
+    static const std::array<unsigned char, 256> shift = [] {
+        std::array<unsigned char, 256> s {};
+        s.fill(n);
+        for (qsizetype j = 0; j < n - 1; ++j)
+            s[static_cast<unsigned char>(word[j])] = static_cast<unsigned char>(n - 1 - j);
+        return s;
+    }();
+    const char* t = title.data();
+    for (qsizetype i = 0; i + n <= title.size(); i += shift[static_cast<unsigned char>(t[i + n - 1] | 0x20)]) {
+        qsizetype k = n - 1;
+        while (k >= 0 && (t[i + k] | 0x20) == word[k])
+            --k;
+        if (k < 0)
             return true;
     }
     return false;
