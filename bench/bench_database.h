@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
-// The demo database the benchmarks run on: SOLVARENTA_BENCH_HOME names a
-// program folder holding solvarenta.db; otherwise one is made once in the
-// temporary folder with `students` students and kept for later runs.
-QString benchmarkHome(int students, int years);
+class Database;
+
+// The register every benchmark runs on: the demo generator's 50,000 students
+// with six years of ledger, made as on a fixed day, plus one student with
+// ten years of ledger (the heaviest account a user steps onto). It is built
+// once, about a minute, into a cache folder named by the schema version and
+// the demo's parameters, and every later run of every benchmark reuses it.
+// SOLVARENTA_BENCH_CACHE names the cache folder (default: the user's cache
+// folder); SOLVARENTA_BENCH_HOME names a program folder of one's own holding
+// solvarenta.db instead.
+namespace BenchRegister {
+constexpr int students = 50000;
+constexpr int years = 6;
+constexpr unsigned seed = 1;
+inline const QDate today{2026, 12, 14};
+
+// Fixes the clock on `today` and returns the program folder holding the
+// register's solvarenta.db, building it when the cache has none.
+QString home();
+QString databaseFile();
+// The student with ten years of ledger.
+qint64 longHistoryStudent(Database& db);
+}
 
 // Peak resident memory of this process in MiB.
 double peakMemoryMiB();
