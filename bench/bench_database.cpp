@@ -55,12 +55,13 @@ QString BenchRegister::home()
     if (!given.isEmpty())
         return QDir(given).absolutePath() + QLatin1Char('/');
     // Anything that changes what is built changes the name.
-    const QString key = QStringLiteral("schema%1-students%2-years%3-seed%4-%5")
+    const QString key = QStringLiteral("schema%1-students%2-years%3-seed%4-%5-content%6")
                             .arg(latestSchemaVersion())
                             .arg(students)
                             .arg(years)
                             .arg(seed)
-                            .arg(today.toString(Qt::ISODate));
+                            .arg(today.toString(Qt::ISODate))
+                            .arg(content);
     const QString home = cacheFolder() + QLatin1Char('/') + key + QLatin1Char('/');
     if (QFileInfo::exists(home + QStringLiteral("solvarenta.db")))
         return home;

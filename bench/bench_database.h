@@ -17,6 +17,9 @@ namespace BenchRegister {
 constexpr int students = 50000;
 constexpr int years = 6;
 constexpr unsigned seed = 1;
+// Raise it when the demo generator or the student with ten years changes
+// what is built: the cache then builds the register anew.
+constexpr int content = 1;
 inline const QDate today{2026, 12, 14};
 
 // Fixes the clock on `today` and returns the program folder holding the

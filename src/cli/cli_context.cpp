@@ -17,17 +17,17 @@ QTextStream& err()
     return stream;
 }
 
-std::unique_ptr<Database> CliContext::openDatabase() const
+std::unique_ptr<Database> CliContext::openDatabase(bool create) const
 {
     std::unique_ptr<Database> db;
     if (!dbFile.isEmpty()) {
-        db = Database::openSqlite(dbFile);
+        db = Database::openSqlite(dbFile, create);
     } else {
         QString error;
         const auto settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
         if (!settings)
             throw DbError(error);
-        db = Database::open(*settings);
+        db = Database::open(*settings, create);
     }
     migrateSchema(*db);
     return db;

@@ -18,8 +18,10 @@ struct CliContext {
     QStringList args;
 
     // Opens --db, or what AccessDB/db.udl names, or the embedded default;
-    // brings the embedded schema up to date. Throws DbError.
-    std::unique_ptr<Database> openDatabase() const;
+    // brings the embedded schema up to date. Throws DbError. Only the commands
+    // that make a database (init, demo) pass `create`: for any other a
+    // mistyped path must not become a new empty database.
+    std::unique_ptr<Database> openDatabase(bool create = false) const;
 };
 
 QTextStream& out();
@@ -33,3 +35,4 @@ int commandDemo(CliContext& context);
 int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
+int commandCheck(CliContext& context);

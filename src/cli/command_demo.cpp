@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 #include <unistd.h>
 
 int commandDemo(CliContext& context)
@@ -14,21 +15,24 @@ int commandDemo(CliContext& context)
         const QString a = context.args[i];
         const QString value = i + 1 < context.args.size() ? context.args[i + 1] : QString();
         bool ok = false;
-        const int n = value.toInt(&ok);
-        if ((a == QLatin1String("--students") || a == QLatin1String("--years") || a == QLatin1String("--seed")) && ok && n >= 0) {
-            if (a == QLatin1String("--students"))
-                options.students = n;
-            else if (a == QLatin1String("--years"))
-                options.years = std::max(1, n);
-            else
-                options.seed = quint32(n);
+        const qint64 n = value.toLongLong(&ok);
+        if ((a == QLatin1String("--students") || a == QLatin1String("--years")) && ok) {
+            const bool students = a == QLatin1String("--students");
+            if (students ? (n < 0 || n > DemoOptions::maxStudents) : (n < 1 || n > DemoOptions::maxYears)) {
+                err() << DemoOptions::boundsMessage() << "\n";
+                return 2;
+            }
+            (students ? options.students : options.years) = int(n);
+            ++i;
+        } else if (a == QLatin1String("--seed") && ok && n >= 0 && n <= std::numeric_limits<quint32>::max()) {
+            options.seed = quint32(n);
             ++i;
         } else {
             err() << "Nieprawidłowy argument polecenia demo: " << a << "\n";
             return 2;
         }
     }
-    auto db = context.openDatabase();
+    auto db = context.openDatabase(true);
     const bool terminal = isatty(fileno(stderr)) && !context.json;
     const DemoSummary summary = fillDemoData(*db, options, [terminal](int done, int total) {
         if (terminal)

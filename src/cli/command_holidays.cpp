@@ -1,26 +1,29 @@
 #include "cli/cli_context.h"
 #include "core/ledger/holiday_calendar.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-// holidays YEAR [--mark DATE...] [--unmark DATE...] [--statutory]: lists the
-// marked days of the year's calendar file after the changes asked for; the
-// file is written only when something changed.
+// holidays YEAR [--mark DATE...] [--unmark DATE...] [--statutory] [--force]:
+// lists the marked days of the year's calendar file after the changes asked
+// for; the file is written only when something changed, under its lock, and
+// a damaged file only with --force (the old one kept as .bak).
 int commandHolidays(CliContext& context)
 {
     QStringList args = context.args;
     bool ok = false;
     const int year = args.isEmpty() ? 0 : args.takeFirst().toInt(&ok);
     if (!ok || year < 1900 || year > 2999) {
-        err() << "Użycie: holidays ROK [--mark RRRR-MM-DD...] [--unmark RRRR-MM-DD...] [--statutory]\n";
+        err() << "Użycie: holidays ROK [--mark RRRR-MM-DD...] [--unmark RRRR-MM-DD...] [--statutory] [--force]\n";
         return 2;
     }
-    const bool existed = QFileInfo::exists(holidayFilePath(year));
-    HolidayYear calendar = loadOrStartHolidayYear(year);
-    const HolidayYear before = calendar;
+    struct Edit {
+        enum { Mark, Unmark, Statutory } what;
+        QDate day;
+    };
+    QList<Edit> edits;
+    bool force = false;
     enum { None, Mark, Unmark } mode = None;
     for (const QString& a : args) {
         if (a == QLatin1String("--mark")) {
@@ -28,21 +31,41 @@ int commandHolidays(CliContext& context)
         } else if (a == QLatin1String("--unmark")) {
             mode = Unmark;
         } else if (a == QLatin1String("--statutory")) {
-            calendar.markStatutory();
+            edits.append(Edit{Edit::Statutory, {}});
             mode = None;
+        } else if (a == QLatin1String("--force")) {
+            force = true;
         } else {
             const QDate d = QDate::fromString(a, Qt::ISODate);
             if (mode == None || !d.isValid() || d.year() != year) {
                 err() << "Nieprawidłowy dzień " << a << " (oczekiwano RRRR-MM-DD z roku " << year << ")\n";
                 return 2;
             }
-            calendar.setMarked(d, mode == Mark);
+            edits.append(Edit{mode == Mark ? Edit::Mark : Edit::Unmark, d});
         }
     }
-    if (!(calendar == before) || (!existed && !args.isEmpty())) {
-        const QString failure = saveHolidayYear(calendar);
+
+    const HolidayFileRead read = readHolidayFile(year);
+    if (read.state == HolidayFileRead::State::Damaged)
+        err() << "Kalendarz świąt " << holidayFilePath(year) << ": " << read.warnings.join(QStringLiteral("; ")) << "\n";
+    HolidayYear calendar = read.year.value_or(HolidayYear::withSundays(year));
+    if (!edits.isEmpty()) {
+        const bool existed = read.state != HolidayFileRead::State::Missing;
+        const QString failure = updateHolidayYear(
+            year,
+            [&](HolidayYear& days) {
+                const HolidayYear before = days;
+                for (const Edit& e : edits) {
+                    if (e.what == Edit::Statutory)
+                        days.markStatutory();
+                    else
+                        days.setMarked(e.day, e.what == Edit::Mark);
+                }
+                return !(days == before) || !existed;
+            },
+            force, &calendar);
         if (!failure.isEmpty()) {
-            err() << failure << "\n";
+            err() << failure << (isDamagedCalendarRefusal(failure) ? " Użyj --force, aby go zastąpić." : "") << "\n";
             return 1;
         }
     }
@@ -54,9 +77,10 @@ int commandHolidays(CliContext& context)
         out() << QJsonDocument(QJsonObject{{QStringLiteral("year"), year}, {QStringLiteral("days"), list}})
                      .toJson(QJsonDocument::Compact)
               << "\n";
-        return 0;
+        return edits.isEmpty() && read.state == HolidayFileRead::State::Damaged ? 1 : 0;
     }
     for (const QDate& d : days)
         out() << d.toString(Qt::ISODate) << "\n";
-    return 0;
+    // What was listed is not the whole file's content.
+    return edits.isEmpty() && read.state == HolidayFileRead::State::Damaged ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 
 int commandInit(CliContext& context)
 {
-    auto db = context.openDatabase();
+    auto db = context.openDatabase(true);
     const int version = schemaVersion(*db);
     if (context.json)
         out() << QJsonDocument(QJsonObject{{QStringLiteral("schema"), version},

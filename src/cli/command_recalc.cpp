@@ -54,6 +54,15 @@ int commandRecalc(CliContext& context)
         out() << (first ? "[]\n" : "\n]\n");
     else
         out() << "Przeliczono studentów: " << count << "\n";
-    // Asked-for students that were not stored: unknown keys or failures (see errorLog).
+    const std::vector<qint64>& failed = service.failedStudents();
+    if (!failed.empty()) {
+        QStringList keys;
+        for (qint64 id : failed)
+            keys << QString::number(id);
+        err() << "Nie zapisano salda studentów (" << failed.size() << "): " << keys.join(QStringLiteral(", "))
+              << "\nPrzyczyna w tabeli errorLog albo w dzienniku Log.\n";
+        return 1;
+    }
+    // Asked-for students that were not stored: unknown keys.
     return !all && count < ids.size() ? 1 : 0;
 }

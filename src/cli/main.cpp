@@ -16,8 +16,9 @@ const char* const usage =
     "  demo [--students N] [--years L] [--seed S]  wypełnia pustą bazę przykładowymi danymi\n"
     "  info                                   liczby wierszy głównych tabel\n"
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
-    "  holidays ROK [--mark D...] [--unmark D...] [--statutory]\n"
-    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n";
+    "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
+    "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
+    "  check                                  sprawdza spójność pliku bazy i klucze obce\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -27,6 +28,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("check"), commandCheck},
     };
     return table;
 }
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
                 err() << "Nieprawidłowa data: " << text << " (oczekiwano RRRR-MM-DD)\n";
                 return 2;
             }
+            if (!Clock::isPlausible(context.today)) {
+                err() << Clock::implausibleMessage(context.today) << "\n";
+                return 2;
+            }
         } else if (a == QLatin1String("--json")) {
             context.json = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -83,6 +89,10 @@ int main(int argc, char** argv)
         setProgramFolder(context.home);
     if (context.today.isValid())
         Clock::setToday(context.today);
+    if (!Clock::isPlausible(Clock::today())) {
+        err() << Clock::implausibleMessage(Clock::today()) << "\n";
+        return 1;
+    }
     try {
         return it->second(context);
     } catch (const ConnectionFailure& e) {

@@ -1,11 +1,14 @@
 #include "core/data/database.h"
 
+#include "core/data/schema.h"
 #include "core/data/sqlite_functions.h"
 
 #include <QAtomicInt>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -47,16 +50,23 @@ QVariant toVariant(const Dialect& d, const SqlValue& v)
         v.value);
 }
 
-// Reads the 16-byte header: a file that is there but is not SQLite must not
-// be touched, let alone turned into a database.
-bool isSqliteFileOrEmpty(const QString& path)
+bool sqliteBusy(const QSqlError& e)
 {
-    QFile f(path);
-    if (!f.exists() || f.size() == 0)
-        return true;
-    if (!f.open(QIODevice::ReadOnly))
-        return true; // the open below reports it
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6"); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+// WAL keeps its index in shared memory, which a network share cannot give
+// several computers; SQLite would then lose or corrupt writes silently.
+bool onNetworkFileSystem(const QString& folder)
+{
+    const QByteArray type = QStorageInfo(folder).fileSystemType().toLower();
+    static const char* const network[] = {"nfs", "nfs4", "cifs", "smb", "smbfs", "smb2", "smb3", "ncpfs", "afs",
+                                          "9p", "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2", "glusterfs", "ceph", "lustre"};
+    for (const char* t : network)
+        if (type == t)
+            return true;
+    return false;
 }
 }
 
@@ -206,45 +216,112 @@ std::unique_ptr<Database> Database::openSqlite(const QString& file, bool create)
     settings.kind = ConnectionSettings::Kind::Sqlite;
     settings.dataSource = file;
     settings.connectionString = QStringLiteral("Provider Name=SQLite;Data Source=") + file + QStringLiteral(";Authentication=Windows;");
-    if (!create && !QFileInfo::exists(file))
-        throw DbError(QStringLiteral("Plik bazy danych nie istnieje: %1").arg(file));
-    return open(settings);
+    return open(settings, create);
 }
 
-std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
+int sqliteBusyTimeoutMs()
 {
+    bool ok = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue("SOLVARENTA_BUSY_TIMEOUT_MS", &ok);
+    return ok && fromEnvironment >= 0 ? fromEnvironment : 10000;
+}
+
+// Only SQLite itself ever opens the file: a QFile to read its header, closed
+// again, would drop this process's POSIX locks on it and let another process
+// delete the WAL under a live connection. So the checks below are a stat and
+// read-only statements, and a file refused keeps every byte.
+std::unique_ptr<Database> Database::openSqliteFile(const ConnectionSettings& settings, bool create)
+{
+    const QString& file = settings.dataSource;
+    const QFileInfo info(file);
+    if (info.exists() && info.isDir())
+        throw DbError(QStringLiteral("Plik %1 nie jest bazą danych programu.").arg(file));
+    if (!create && !info.exists())
+        throw DbError(QStringLiteral("Plik bazy danych nie istnieje: %1").arg(file));
+    if (!create && info.size() == 0)
+        throw DbError(QStringLiteral("Plik bazy danych %1 jest pusty; utwórz bazę poleceniem init.").arg(file));
+    if (info.exists() && !info.isWritable())
+        throw DbError(QStringLiteral("Plik bazy danych %1 jest tylko do odczytu.").arg(file));
+    if (!QDir().mkpath(info.absolutePath()))
+        throw DbError(QStringLiteral("Nie można utworzyć katalogu %1.").arg(info.absolutePath()));
+    if (onNetworkFileSystem(info.absolutePath()))
+        throw DbError(QStringLiteral("Plik bazy danych %1 leży na dysku sieciowym. Wbudowana baza obsługuje tylko jeden "
+                                     "komputer; przy kilku stanowiskach użyj serwera bazy danych (AccessDB\\db.udl).")
+                          .arg(file));
+
+    const QString cannotOpen = QStringLiteral("Nie można otworzyć pliku bazy danych %1.").arg(file);
+    const int busyMs = sqliteBusyTimeoutMs();
     const QString name = nextConnectionName();
-    if (settings.kind == ConnectionSettings::Kind::Sqlite) {
-        const QString& file = settings.dataSource;
-        if (!isSqliteFileOrEmpty(file))
-            throw DbError(QStringLiteral("Plik %1 nie jest bazą danych programu.").arg(file));
-        const QFileInfo info(file);
-        if (info.exists() && !info.isWritable())
-            throw DbError(QStringLiteral("Plik bazy danych %1 jest tylko do odczytu.").arg(file));
-        QDir().mkpath(info.absolutePath());
+    std::unique_ptr<Database> result;
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        // Several workstations may share the file: wait for a writer instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // Other processes of this computer may be writing: wait for them instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
         if (!db.open()) {
             const QString detail = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("Nie można otworzyć pliku bazy danych %1.").arg(file), detail);
+            throw DbError(cannotOpen, detail);
         }
-        auto* handle = *static_cast<sqlite3**>(db.driver()->handle().data());
-        registerSqliteFunctions(handle);
-        std::unique_ptr<Database> result(new Database(db, Dialect(Dialect::Kind::Sqlite), settings));
-        try {
-            result->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            result->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-            result->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        } catch (const DbError& e) {
-            throw DbError(QStringLiteral("Nie można otworzyć pliku bazy danych %1.").arg(file), e.detail());
-        }
-        return result;
-    }
+        registerSqliteFunctions(*static_cast<sqlite3**>(db.driver()->handle().data()));
+        result.reset(new Database(db, Dialect(Dialect::Kind::Sqlite), ConnectionSettings(settings)));
+    } // no copy of the connection outlives `result`, so a failure below removes it cleanly
 
+    try {
+        result->scalar(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const DbError& e) {
+        if (e.detail().contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("Plik %1 nie jest bazą danych programu.").arg(file));
+        throw DbError(cannotOpen, e.detail());
+    }
+    // A newer program's file is refused before anything (even the journal mode) changes.
+    if (result->tableExists(QStringLiteral("SchemaVersion")))
+        refuseNewerSchema(result->scalar(QStringLiteral("select max(version) from SchemaVersion")).toInt());
+
+    result->setSqliteJournal(busyMs, cannotOpen);
+    return result;
+}
+
+void Database::setSqliteJournal(int busyMs, const QString& cannotOpen)
+{
+    // Changing the journal mode takes no busy handler: several processes
+    // opening a new file at once would see "database is locked", so retry
+    // within the same patience as every other statement.
+    QElapsedTimer waited;
+    waited.start();
+    QString mode;
+    for (;;) {
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()) {
+            mode = q.value(0).toString().toLower();
+            break;
+        }
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
+        if (!sqliteBusy(error) || waited.elapsed() > busyMs)
+            throw DbError(cannotOpen, error.text());
+        QThread::msleep(20);
+    }
+    if (mode != QLatin1String("wal"))
+        throw DbError(QStringLiteral("Plik bazy danych %1 nie obsługuje pracy kilku programów naraz (brak pamięci "
+                                     "współdzielonej dla dziennika WAL). Przenieś bazę na dysk lokalny albo użyj serwera bazy danych.")
+                          .arg(settings_.dataSource));
+    try {
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // A committed ledger row must survive a power cut.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (const DbError& e) {
+        throw DbError(cannotOpen, e.detail());
+    }
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, bool createSqliteFile)
+{
+    if (settings.kind == ConnectionSettings::Kind::Sqlite)
+        return openSqliteFile(settings, createSqliteFile);
+
+    const QString name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
     // FreeTDS on Linux, SQL Server's own driver elsewhere; TDS_Version keeps long texts whole.
     const QString driver = qEnvironmentVariable("SOLVARENTA_ODBC_DRIVER", QStringLiteral("FreeTDS"));

@@ -18,6 +18,10 @@
 #include <variant>
 #include <vector>
 
+// How long an embedded-database statement waits for another process's write
+// (SOLVARENTA_BUSY_TIMEOUT_MS, default ten seconds).
+int sqliteBusyTimeoutMs();
+
 // One value bound into SQL. Money and dates go through the dialect, so they
 // cross the database boundary exactly.
 struct SqlValue {
@@ -98,8 +102,10 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens what the settings name. Throws DbError with a Polish message.
-    static std::unique_ptr<Database> open(const ConnectionSettings& settings);
+    // Opens what the settings name. Throws DbError with a Polish message. An
+    // embedded file that is missing (or empty) is created only when
+    // `createSqliteFile` is set; a file of a newer program is refused untouched.
+    static std::unique_ptr<Database> open(const ConnectionSettings& settings, bool createSqliteFile = true);
     // Opens (and creates when `create` is set) an SQLite file.
     static std::unique_ptr<Database> openSqlite(const QString& file, bool create = true);
 
@@ -118,6 +124,8 @@ public:
 
 private:
     Database(QSqlDatabase db, Dialect dialect, ConnectionSettings settings);
+    static std::unique_ptr<Database> openSqliteFile(const ConnectionSettings& settings, bool create);
+    void setSqliteJournal(int busyMs, const QString& cannotOpen);
     QSqlDatabase db_;
     Dialect dialect_;
     ConnectionSettings settings_;

@@ -33,6 +33,16 @@ QString expandSchemaTypes(QString ddl)
     return ddl;
 }
 
+void refuseNewerSchema(int version)
+{
+    const int latest = latestSchemaVersion();
+    if (version > latest)
+        throw DbError(QStringLiteral("Baza danych pochodzi z nowszej wersji programu (schemat %1, program zna %2). "
+                                     "Zaktualizuj program; baza nie została zmieniona.")
+                          .arg(version)
+                          .arg(latest));
+}
+
 int schemaVersion(Database& db)
 {
     if (!db.tableExists(QStringLiteral("SchemaVersion")))
@@ -46,11 +56,7 @@ int migrateSchema(Database& db)
         return 0;
     const int current = schemaVersion(db);
     const int latest = latestSchemaVersion();
-    if (current > latest)
-        throw DbError(QStringLiteral("Baza danych pochodzi z nowszej wersji programu (schemat %1, program zna %2). "
-                                     "Zaktualizuj program; baza nie została zmieniona.")
-                          .arg(current)
-                          .arg(latest));
+    refuseNewerSchema(current);
     if (current == latest)
         return current;
     for (const Migration& m : allMigrations()) {

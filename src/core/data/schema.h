@@ -29,3 +29,5 @@ QString expandSchemaTypes(QString ddl);
 // nothing is created.
 int migrateSchema(Database& db);
 int schemaVersion(Database& db);
+// Throws the refusal when `version` is newer than the program.
+void refuseNewerSchema(int version);

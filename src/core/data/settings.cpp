@@ -2,11 +2,18 @@
 
 #include "core/util/program_folder.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 QString Settings::filePath()
 {
-    return programFolder() + QStringLiteral("solvarenta.ini");
+    // A packaged install's read-only folder keeps its own file; what the
+    // program stores goes to the user's folder instead.
+    const QString beside = programFolder() + QStringLiteral("solvarenta.ini");
+    if (QFileInfo::exists(beside) && QFileInfo(beside).isWritable())
+        return beside;
+    const QString own = writableFolder() + QStringLiteral("solvarenta.ini");
+    return QFileInfo::exists(own) || !QFileInfo::exists(beside) ? own : beside;
 }
 
 QString Settings::text(const QString& key, const QString& defaultValue)

@@ -8,17 +8,26 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     if (db.scalar(QStringLiteral("select count(*) from studenci")).toLongLong() > 0
         || db.scalar(QStringLiteral("select count(*) from plany")).toLongLong() > 0)
         throw DbError(QStringLiteral("Baza danych zawiera już dane; przykładowe dane wpisuje się tylko do pustej bazy."));
+    if (options.students < 0 || options.students > DemoOptions::maxStudents || options.years < 1
+        || options.years > DemoOptions::maxYears)
+        throw DbError(DemoOptions::boundsMessage());
     std::mt19937 random(options.seed);
     DemoSummary summary;
-    DemoStructure structure;
-    {
-        Transaction tx(db);
-        structure = fillDemoStructure(db, random);
-        fillDemoRates(db);
-        fillDemoUsers(db, summary);
-        tx.commit();
-    }
+    // One transaction: a run killed half-way leaves an empty database that a
+    // second run can fill, never a half sample.
+    Transaction tx(db);
+    const DemoStructure structure = fillDemoStructure(db, random);
+    fillDemoRates(db);
+    fillDemoUsers(db, summary);
     fillDemoLedger(db, options, structure, random, summary, progress);
     fillDemoPayers(db, random);
+    tx.commit();
     return summary;
+}
+
+QString DemoOptions::boundsMessage()
+{
+    return QStringLiteral("Liczba studentów musi mieścić się w zakresie 0–%1, a liczba lat w zakresie 1–%2.")
+        .arg(maxStudents)
+        .arg(maxYears);
 }

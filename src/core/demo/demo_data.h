@@ -8,9 +8,13 @@
 class Database;
 
 struct DemoOptions {
+    static constexpr int maxStudents = 500'000;
+    static constexpr int maxYears = 30;
     int students = 2000;
     int years = 3;
     quint32 seed = 1;
+
+    static QString boundsMessage();
 };
 
 // What `demo` made; printed for the user. Passwords of the demo users are
@@ -25,11 +29,13 @@ struct DemoSummary {
 
 using DemoProgress = std::function<void(int done, int total)>;
 
-// Fills an empty database with a realistic sample. Refuses (DbError) when the
-// database already holds students, so that real data is never mixed with it.
+// Fills an empty database with a realistic sample, all or nothing. Refuses
+// (DbError) when the database already holds students, so that real data is
+// never mixed with it, and when the options are out of bounds.
 DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoProgress& progress = {});
 
-// The pieces, each for its own tables; they share one random source.
+// The pieces, each for its own tables; they share one random source and run
+// inside the caller's transaction.
 struct DemoStructure {
     QList<int> specialisations; // keys of specialisations students may be placed in
 };

@@ -1,5 +1,4 @@
 #include "core/data/database.h"
-#include "core/data/transaction.h"
 #include "core/demo/demo_data.h"
 #include "core/util/clock.h"
 
@@ -72,16 +71,9 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
     const QDate today = Clock::today();
     QHash<int, int> invoiceNumbers; // per year
     const int total = options.students;
-    const int batch = 500;
-    std::unique_ptr<Transaction> tx;
     for (int i = 0; i < total; ++i) {
-        if (i % batch == 0) {
-            if (tx)
-                tx->commit();
-            tx = std::make_unique<Transaction>(db);
-            if (progress)
-                progress(i, total);
-        }
+        if (i % 500 == 0 && progress)
+            progress(i, total);
         const bool female = random() % 2 == 0;
         const int specId = structure.specialisations[random() % structure.specialisations.size()];
         const Placement& place = placements[specId];
@@ -175,8 +167,6 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
             ++summary.charges;
         }
     }
-    if (tx)
-        tx->commit();
     if (progress)
         progress(total, total);
 }

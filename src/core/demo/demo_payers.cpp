@@ -1,5 +1,4 @@
 #include "core/data/database.h"
-#include "core/data/transaction.h"
 #include "core/demo/demo_data.h"
 
 namespace {
@@ -27,7 +26,6 @@ const DemoPayer payers[] = {
 
 void fillDemoPayers(Database& db, std::mt19937& random)
 {
-    Transaction tx(db);
     Query add(db, QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"));
     QList<qint64> ids;
     for (const DemoPayer& p : payers) {
@@ -49,5 +47,4 @@ void fillDemoPayers(Database& db, std::mt19937& random)
         db.exec(QStringLiteral("update wplaty set idplatnika=:p, tytulPlatnik=0, tytulOdbiorca=2 where IDStudenta=:s"),
                 {{QStringLiteral("p"), payer}, {QStringLiteral("s"), s}});
     }
-    tx.commit();
 }

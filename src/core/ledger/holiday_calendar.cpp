@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 
 HolidayYear HolidayYear::withSundays(int year)
 {
@@ -82,6 +85,22 @@ QByteArray holidayFileText(const HolidayYear& year)
     return text;
 }
 
+namespace {
+constexpr qint64 largestCalendar = 1 << 20; // a calendar is a few kilobytes
+const QString damagedRefusal = QStringLiteral("Kalendarz świąt %1 nie został odczytany w całości");
+std::function<void(const QString&)> warningNotice;
+
+QString decodeHolidayText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decode = QStringDecoder(QStringDecoder::Utf16); // follows the byte-order mark
+        return decode(bytes);
+    }
+    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    return QString::fromUtf8(utf8);
+}
+}
+
 HolidayFileContent parseHolidayFile(const QByteArray& bytes, int year)
 {
     HolidayFileContent content;
@@ -89,14 +108,13 @@ HolidayFileContent parseHolidayFile(const QByteArray& bytes, int year)
     int good = 0;
     int bad = 0;
     int lineNo = 0;
-    // A byte-order mark left by a text editor is not a damaged line.
-    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    for (const QByteArray& raw : text.split('\n')) {
+    const QString text = decodeHolidayText(bytes);
+    for (const QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         ++lineNo;
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QDate d = line.size() == 10 ? QDate::fromString(QString::fromLatin1(line), Qt::ISODate) : QDate();
+        const QDate d = line.size() == 10 ? QDate::fromString(line.toString(), Qt::ISODate) : QDate();
         if (d.isValid() && d.year() == year) {
             result.setMarked(d, true);
             ++good;
@@ -113,22 +131,54 @@ HolidayFileContent parseHolidayFile(const QByteArray& bytes, int year)
     return content;
 }
 
+HolidayFileRead readHolidayFile(int year)
+{
+    HolidayFileRead read;
+    const QString path = holidayFilePath(year);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return read;
+    read.state = HolidayFileRead::State::Damaged;
+    if (info.isDir()) {
+        read.warnings << QStringLiteral("to jest katalog, nie plik");
+        return read;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.warnings << QStringLiteral("nie można odczytać pliku (%1)").arg(file.errorString());
+        return read;
+    }
+    const QByteArray bytes = file.read(largestCalendar + 1);
+    const bool tooLarge = bytes.size() > largestCalendar;
+    HolidayFileContent content = parseHolidayFile(tooLarge ? bytes.left(largestCalendar) : bytes, year);
+    read.year = content.year;
+    read.warnings = content.warnings;
+    if (tooLarge)
+        read.warnings << QStringLiteral("plik ma ponad 1 MB; odczytano tylko początek");
+    if (read.warnings.isEmpty())
+        read.state = HolidayFileRead::State::Whole;
+    return read;
+}
+
+void setHolidayWarningNotice(std::function<void(const QString& text)> notice)
+{
+    warningNotice = std::move(notice);
+}
+
 std::optional<HolidayYear> loadHolidayYear(int year)
 {
-    const QString path = holidayFilePath(year);
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        WriteLog(QStringLiteral("Nie można odczytać kalendarza świąt %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
+    HolidayFileRead read = readHolidayFile(year);
+    if (read.state == HolidayFileRead::State::Damaged) {
+        const QString text = QStringLiteral("Kalendarz świąt %1: %2")
+                                 .arg(QDir::toNativeSeparators(holidayFilePath(year)), read.warnings.join(QStringLiteral("; ")));
+        WriteLog(text);
+        static QSet<QString> told; // once per year and folder in a run
+        if (warningNotice && !told.contains(holidayFilePath(year))) {
+            told.insert(holidayFilePath(year));
+            warningNotice(text);
+        }
     }
-    // A calendar is a few kilobytes; anything far larger is not one.
-    const QByteArray bytes = file.read(1 << 20);
-    HolidayFileContent content = parseHolidayFile(bytes, year);
-    if (!content.warnings.isEmpty())
-        WriteLog(QStringLiteral("Uszkodzony kalendarz świąt %1: %2").arg(path, content.warnings.join(QStringLiteral("; "))));
-    return content.year;
+    return read.year;
 }
 
 HolidayYear loadOrStartHolidayYear(int year)
@@ -150,6 +200,44 @@ QString saveHolidayYear(const HolidayYear& year)
     }
     markHolidaysChanged();
     return {};
+}
+
+bool isDamagedCalendarRefusal(const QString& message)
+{
+    return message.startsWith(damagedRefusal.section(QLatin1Char('%'), 0, 0));
+}
+
+QString updateHolidayYear(int year, const std::function<bool(HolidayYear&)>& change, bool force, HolidayYear* result)
+{
+    const QString path = holidayFilePath(year);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30'000);
+    if (!lock.tryLock(10'000))
+        return QStringLiteral("Kalendarz świąt %1 jest właśnie zapisywany przez inny program; spróbuj ponownie.")
+            .arg(QDir::toNativeSeparators(path));
+
+    const HolidayFileRead read = readHolidayFile(year);
+    HolidayYear days = read.year.value_or(HolidayYear::withSundays(year));
+    const HolidayYear before = days;
+    const bool write = change(days);
+    if (result)
+        *result = write ? days : before;
+    if (!write)
+        return {};
+    if (read.state == HolidayFileRead::State::Damaged) {
+        const QString backup = path + QStringLiteral(".bak");
+        if (!force)
+            return (damagedRefusal + QStringLiteral(" (%2); nie zapisuję go, aby nie stracić dni, których program nie "
+                                                    "odczytał. Zastąpienie go zachowa stary plik jako %3."))
+                .arg(QDir::toNativeSeparators(path), read.warnings.join(QStringLiteral("; ")), QDir::toNativeSeparators(backup));
+        if (QFileInfo(path).isDir())
+            return QStringLiteral("Nie można zapisać kalendarza świąt %1: to jest katalog.").arg(QDir::toNativeSeparators(path));
+        QFile::remove(backup);
+        if (!QFile::copy(path, backup))
+            return QStringLiteral("Nie można zachować kopii %1; kalendarz nie został zmieniony.").arg(QDir::toNativeSeparators(backup));
+    }
+    return saveHolidayYear(days);
 }
 
 bool HolidayCalendar::isHoliday(const QDate& day)

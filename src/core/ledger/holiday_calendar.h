@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -40,8 +41,10 @@ QDate easterSunday(int year);
 QList<QDate> polishStatutoryHolidays(int year);
 
 // The holiday file, one per year, "swieta/<year>.swieto" in the program folder:
-// UTF-8 text, one marked day per line as YYYY-MM-DD; lines starting with '#'
-// and blank lines are ignored. The writer puts a comment line first.
+// text, one marked day per line as YYYY-MM-DD; lines starting with '#' and
+// blank lines are ignored. UTF-8 (with or without a byte-order mark) or UTF-16
+// with a byte-order mark, as editors save "Unicode". The writer puts a comment
+// line first and writes UTF-8.
 QString holidayFilePath(int year);
 QByteArray holidayFileText(const HolidayYear& year);
 
@@ -49,18 +52,43 @@ struct HolidayFileContent {
     // No value when nothing usable was found (a foreign or empty file): such a
     // file counts as missing, so only Sundays are days off.
     std::optional<HolidayYear> year;
-    // What was wrong, for the log: unreadable lines are skipped, the rest is kept.
+    // What was wrong: unreadable lines are skipped, the rest is kept.
     QStringList warnings;
 };
 HolidayFileContent parseHolidayFile(const QByteArray& bytes, int year);
 
-// Reads the year's file; no value when there is none. Warnings go to the log.
+// The year's file as read: absent, read whole, or damaged (a skipped line,
+// not readable, too large, a folder). A damaged file is never overwritten
+// without the user's say, since it may hold days the program could not read.
+struct HolidayFileRead {
+    enum class State { Missing, Whole, Damaged };
+    State state = State::Missing;
+    std::optional<HolidayYear> year;
+    QStringList warnings;
+};
+HolidayFileRead readHolidayFile(int year);
+
+// Reads the year's file; no value when there is none. Warnings go to the log
+// and, once per year, to the notice set below.
 std::optional<HolidayYear> loadHolidayYear(int year);
 // The planner's load: the file, or a new year with its Sundays marked.
 HolidayYear loadOrStartHolidayYear(int year);
+// Where the client shows a damaged calendar (once per year and run).
+void setHolidayWarningNotice(std::function<void(const QString& text)> notice);
+
 // Writes the whole file at once (never half a file). Returns a Polish message
 // on failure, an empty string on success; the holiday test rereads after it.
 QString saveHolidayYear(const HolidayYear& year);
+// Read-modify-write of the year's file under a lock file beside it, so that
+// processes marking days at once do not lose each other's marks. `change`
+// edits the year as read now (Sundays when there is no file) and says whether
+// anything is to be written. A damaged file is refused (the Polish message)
+// unless `force`, and then kept as "<year>.swieto.bak". The year written, or
+// as found when nothing changed, goes to `result`.
+QString updateHolidayYear(int year, const std::function<bool(HolidayYear&)>& change, bool force,
+                          HolidayYear* result = nullptr);
+// The refusal's own words begin with this, so callers can offer to force it.
+bool isDamagedCalendarRefusal(const QString& message);
 
 // The holiday test shared by the whole program. It keeps the years it has
 // read; an edit or a save in the editor (markHolidaysChanged), or a change

@@ -5,6 +5,8 @@
 #include "core/ledger/holiday_calendar.h"
 #include "core/ledger/recalculation_service.h"
 
+#include <unordered_set>
+
 namespace {
 bool automatic = true;
 
@@ -40,14 +42,23 @@ void recalculateIfAutomatic(TdaneDB& data, qint64 studentId)
     recalculationOf(data).recalculate(studentId);
 }
 
+// The unattended walk must count every student whose figures were not
+// stored, each with his own cause.
 std::vector<StudentFailure> recalculateGroupIfAutomatic(TdaneDB& data, const std::vector<qint64>& ids)
 {
     std::vector<StudentFailure> failures;
     if (!automatic)
         return failures;
+    std::unordered_set<qint64> done;
     recalculationOf(data).recalculateStudents(
-        QList<qint64>(ids.begin(), ids.end()), {}, {},
-        [&failures](qint64 id, const QString& message, const QString& className) { failures.push_back({id, message, className}); });
+        QList<qint64>(ids.begin(), ids.end()), [&done](qint64 id, const Recalculated&) { done.insert(id); }, {},
+        [&](qint64 id, const QString& message, const QString& className) {
+            failures.push_back({id, message, className});
+            done.insert(id);
+        });
+    for (qint64 id : ids)
+        if (!done.count(id))
+            failures.push_back({id, QStringLiteral("Nie zapisano salda studenta %1.").arg(id), QStringLiteral("DbError")});
     return failures;
 }
 }

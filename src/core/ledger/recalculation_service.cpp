@@ -285,18 +285,37 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
                                       const Failed& failed)
 {
     const QDateTime now = Clock::now();
+    std::unique_ptr<Transaction> tx;
     try {
         if (!writer_)
             writer_ = BalanceWriter::prepare(db_);
-        Transaction tx(db_);
+        tx = std::make_unique<Transaction>(db_);
+    } catch (const DbError& e) {
+        // Most often another process holding the file past the busy timeout:
+        // row by row would only wait as long again for every student.
+        QStringList keys;
+        for (std::size_t i = 0; i < students.size(); ++i)
+            if (figures[i]) {
+                keys << QString::number(students[i].id);
+                figures[i].reset();
+                if (failed)
+                    failed(students[i].id, e.fullText(), QStringLiteral("DbError"));
+            }
+        if (!failed)
+            logError(QStringLiteral("Zapis salda (studenci %1): %2").arg(keys.join(QLatin1Char(',')), e.fullText()),
+                     QStringLiteral("DbError"));
+        return;
+    }
+    try {
         for (std::size_t i = 0; i < students.size(); ++i)
             if (figures[i])
                 writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
-        tx.commit();
+        tx->commit();
         return;
     } catch (const DbError&) {
         // One bad row must not cost the group: store them one by one below.
     }
+    tx.reset();
     for (std::size_t i = 0; i < students.size(); ++i) {
         if (!figures[i])
             continue;
@@ -346,6 +365,8 @@ int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& studen
             ++count;
             if (stored)
                 stored(students[i].id, *figures[i]);
+        } else {
+            failed_.push_back(students[i].id);
         }
     return count;
 }
@@ -370,6 +391,7 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
                     students.push_back(*it);
             }
         } catch (const DbError& e) {
+            failed_.insert(failed_.end(), part.begin(), part.end());
             if (failed)
                 for (qint64 id : part)
                     failed(id, e.fullText(), QStringLiteral("DbError"));

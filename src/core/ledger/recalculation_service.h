@@ -88,6 +88,10 @@ public:
     int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {},
                             const Failed& failed = {});
 
+    // Students this object was asked for and could not store (their cause is
+    // in errorLog, or in the log file when errorLog could not be written).
+    const std::vector<qint64>& failedStudents() const { return failed_; }
+
     // The figures without storing them (the account page, tests).
     std::optional<Recalculated> compute(qint64 studentId);
 
@@ -125,4 +129,5 @@ private:
     std::unique_ptr<BalanceWriter> writer_;
     GroupRows buffers_;
     std::vector<qint64> sortedKeys_;
+    std::vector<qint64> failed_;
 };

@@ -44,3 +44,15 @@ void Clock::useSystemClock()
     fixedDay = {};
     fixedMoment = {};
 }
+
+bool Clock::isPlausible(const QDate& day)
+{
+    return day.isValid() && day >= QDate(1990, 1, 1) && day <= QDate(2100, 12, 31);
+}
+
+QString Clock::implausibleMessage(const QDate& day)
+{
+    return QStringLiteral("Data %1 leży poza dopuszczalnym zakresem 1990-01-01 – 2100-12-31; "
+                          "sprawdź datę (i zegar komputera).")
+        .arg(day.toString(Qt::ISODate));
+}

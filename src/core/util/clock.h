@@ -16,4 +16,11 @@ public:
     // Fixes the moment exactly (tests).
     static void setNow(const QDateTime& moment);
     static void useSystemClock();
+
+    // A day the ledger may be worked on: interest and balances of a wildly
+    // wrong date (a typo, a computer clock reset) would be written over
+    // every student.
+    static bool isPlausible(const QDate& day);
+    // The Polish refusal for a day outside that window.
+    static QString implausibleMessage(const QDate& day);
 };

@@ -47,7 +47,7 @@ void WriteLog(const QString& message)
 {
     const QDateTime moment = Clock::now();
     QMutexLocker lock(&guard);
-    const QString path = logFilePath(programFolder(), moment.date());
+    const QString path = logFilePath(writableFolder(), moment.date());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::Append))

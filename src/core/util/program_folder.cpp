@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
 QMutex guard;
@@ -35,6 +37,27 @@ void setProgramFolder(const QString& folder)
 {
     QMutexLocker lock(&guard);
     chosen = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString writableFolder()
+{
+    const QString folder = programFolder();
+    QDir().mkpath(folder);
+    if (QFileInfo(folder).isWritable())
+        return folder;
+    QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (fallback.isEmpty())
+        fallback = QDir::homePath() + QStringLiteral("/.local/share/solvarenta");
+    fallback = withSlash(fallback);
+    QDir().mkpath(fallback);
+    static bool told = false;
+    QMutexLocker lock(&guard);
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "Katalog programu %s jest tylko do odczytu; dziennik i ustawienia zapisuję w %s\n",
+                     qUtf8Printable(folder), qUtf8Printable(fallback));
+    }
+    return fallback;
 }
 
 QString TempFolder()

@@ -9,5 +9,10 @@
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
+// Where the program writes its own files (log tree, settings it stores): the
+// program folder, or, when that is read-only (a packaged install), the user's
+// data folder, said once on the terminal.
+QString writableFolder();
+
 // The user's temporary folder, always ending in '/'.
 QString TempFolder();

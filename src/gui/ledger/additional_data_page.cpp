@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -108,9 +109,19 @@ void AdditionalDataPage::saveHolidays()
 
 void AdditionalDataPage::yearChosen(int year)
 {
-    const QString failure = planner_->showYear(year);
-    if (!failure.isEmpty())
+    QString failure = planner_->showYear(year);
+    if (isDamagedCalendarRefusal(failure)
+        && Messages::confirm(this, failure + QStringLiteral("\n\nZastąpić plik dniami zaznaczonymi na ekranie?"))) {
+        failure = planner_->save(true);
+        if (failure.isEmpty())
+            failure = planner_->showYear(year);
+    } else if (!failure.isEmpty()) {
         Messages::error(this, failure);
+    }
+    if (planner_->year() != year) {
+        const QSignalBlocker still(year_);
+        year_->setValue(planner_->year());
+    }
 }
 
 const RatePeriodRow* AdditionalDataPage::currentRate() const

@@ -150,20 +150,39 @@ void YearPlanner::markStatutory()
     setChanged();
 }
 
-QString YearPlanner::save()
+QString YearPlanner::save(bool force)
 {
-    if (year() == 0)
+    if (year() == 0 || days_ == loaded_)
         return {};
-    const QString failure = saveHolidayYear(days_);
-    if (failure.isEmpty())
+    // Only the days edited here are written over what the file holds now,
+    // so a mark made meanwhile by another program stays.
+    const HolidayYear mine = days_;
+    const HolidayYear base = loaded_;
+    HolidayYear written;
+    const QString failure = updateHolidayYear(
+        year(),
+        [&](HolidayYear& days) {
+            const HolidayYear before = days;
+            for (QDate d(mine.year(), 1, 1); d.year() == mine.year(); d = d.addDays(1))
+                if (mine.isMarked(d) != base.isMarked(d))
+                    days.setMarked(d, mine.isMarked(d));
+            return !(days == before);
+        },
+        force, &written);
+    if (failure.isEmpty()) {
+        days_ = loaded_ = written;
         changed_ = false;
+        update();
+    }
     return failure;
 }
 
 QString YearPlanner::showYear(int year)
 {
     const QString failure = save();
-    days_ = loadOrStartHolidayYear(year);
+    if (!failure.isEmpty())
+        return failure; // the edits stay on screen; nothing is lost
+    days_ = loaded_ = loadOrStartHolidayYear(year);
     changed_ = false;
     anchor_ = current_ = QDate();
     dragging_ = false;

@@ -20,11 +20,12 @@ public:
     bool isChanged() const { return changed_; }
 
     // Saves the shown year (when one is shown), then loads `year` from its
-    // file or starts it with every Sunday marked. Returns the Polish message
-    // of a failed save, an empty string otherwise.
+    // file or starts it with every Sunday marked. A failed save keeps the
+    // shown year and its edits and returns the Polish message.
     QString showYear(int year);
-    // Writes the shown year's file.
-    QString save();
+    // Writes the days edited here into the shown year's file, when any were;
+    // a damaged file only when `force` (see updateHolidayYear).
+    QString save(bool force = false);
     // Marks the statutory holidays of the shown year.
     void markStatutory();
 
@@ -49,6 +50,7 @@ private:
     void setChanged();
 
     HolidayYear days_;
+    HolidayYear loaded_; // as read, so that a save writes only what was edited here
     bool changed_ = false;
     QDate anchor_, current_;
     bool dragging_ = false;

@@ -2,8 +2,10 @@
 
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
+#include "core/ledger/holiday_calendar.h"
 #include "core/security/new_security.h"
 #include "core/shell/startup_switches.h"
+#include "core/util/clock.h"
 #include "core/util/log_file.h"
 #include "gui/main/main_window.h"
 #include "gui/main/splash.h"
@@ -13,6 +15,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -46,6 +49,15 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
         sendMessagesToLog();
     QApplication::setApplicationDisplayName(QStringLiteral("Kassuvel"));
     installModalCaptionRule();
+
+    // Queued: the calendar is read in the middle of a recalculation.
+    setHolidayWarningNotice([](const QString& text) {
+        QTimer::singleShot(0, qApp, [text] { Messages::warning(nullptr, text); });
+    });
+    if (!Clock::isPlausible(Clock::today())) {
+        Messages::error(nullptr, Clock::implausibleMessage(Clock::today()));
+        return 1;
+    }
 
     auto splash = std::make_unique<Tsplash>();
     splash->setStatus(QStringLiteral("Sprawdzam nowe wersje programu..."));
@@ -121,9 +133,12 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
         data->saveErrorLog(errorText(e), QStringLiteral("DbError"));
     }
     if (switches.saldo) {
-        QObject::connect(window.get(), &Tmain::batchFinished, qApp, [](int processed, int failed) {
+        QObject::connect(window.get(), &Tmain::batchFinished, qApp, [](int processed, int failed, bool complete) {
             std::fprintf(stdout, "Przeliczono studentów: %d, z błędem: %d\n", processed, failed);
-            QCoreApplication::exit(0);
+            if (!complete)
+                std::fprintf(stdout, "Przeliczanie przerwane: szczegóły w dzienniku (Log).\n");
+            // cron and its mail see a failed night
+            QCoreApplication::exit(failed == 0 && complete ? 0 : 1);
         });
     }
     window->show();

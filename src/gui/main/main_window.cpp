@@ -477,6 +477,7 @@ void Tmain::runBatch()
     selectPage(0);
     const QString title = windowTitle();
     BatchWalk::Outcome outcome;
+    bool complete = true;
     try {
         outcome = BatchWalk(data_).run([this](int row, int rows) { setWindowTitle(QStringLiteral("%1/%2").arg(row).arg(rows)); },
                                        [] { QApplication::processEvents(); });
@@ -484,10 +485,11 @@ void Tmain::runBatch()
         // The list itself could not be read: nothing to walk, but say why.
         WriteLog(QStringLiteral("Przeliczanie automatyczne przerwane: ") + e.fullText());
         data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
+        complete = false;
     }
     setWindowTitle(title);
     setEnabled(true);
-    Q_EMIT batchFinished(outcome.processed, outcome.failed);
+    Q_EMIT batchFinished(outcome.processed, outcome.failed, complete);
 }
 
 void Tmain::showEvent(QShowEvent* event)

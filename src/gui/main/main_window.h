@@ -88,7 +88,7 @@ Q_SIGNALS:
     void stateRefresh();
     // A bar button opened page `tag` (the tuition page prepares its pickers on 4).
     void barPageOpened(int tag);
-    void batchFinished(int processed, int failed);
+    void batchFinished(int processed, int failed, bool complete);
 
 protected:
     void showEvent(QShowEvent* event) override;

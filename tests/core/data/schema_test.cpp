@@ -44,14 +44,12 @@ TEST_F(Schema, NewerFileIsRefusedUntouched)
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     };
     const QByteArray before = hash();
-    auto other = openAnother();
     try {
-        migrateSchema(*other);
-        FAIL() << "a newer schema must be refused";
+        openAnother();
+        FAIL() << "a newer schema must be refused on opening";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("nowszej wersji programu"))) << e.message().toStdString();
     }
-    other.reset();
     EXPECT_EQ(hash(), before);
 }
 
