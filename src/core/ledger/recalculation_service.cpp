@@ -148,9 +148,10 @@ void BalanceRecalculation::loadRates()
     const quint64 edits = RatePeriods::edits();
     if (ratesLoaded_ && version.isValid() && version == ratesVersion_ && edits == ratesEdits_)
         return;
-    rates_.clear();
+    std::vector<RatePeriod> rates;
     for (const RatePeriodRow& r : RatePeriods::list(db_))
-        rates_.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
+        rates.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
+    rates_ = RateTimeline(rates);
     ratesLoaded_ = true;
     ratesVersion_ = version;
     ratesEdits_ = edits;

@@ -120,7 +120,7 @@ private:
     Database& db_;
     QString who_;
     WorkingDays& calendar_;
-    std::vector<RatePeriod> rates_;
+    RateTimeline rates_;
     bool ratesLoaded_ = false;
     quint64 ratesEdits_ = 0;
     QVariant ratesVersion_;

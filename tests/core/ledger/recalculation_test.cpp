@@ -293,7 +293,7 @@ TEST(Recalculation, FixedRateTieRoundsLikeTheDailyWalk)
         l.payments.push_back({QDate(2021, 8, 31), Money::fromUnits(1)}); // an odd start
         FixedCalendar cal;
         for (const QDate today : {QDate(2021, 9, 1), QDate(2021, 9, 2), QDate(2021, 9, 3), QDate(2021, 9, 30)})
-            EXPECT_EQ(recalculateLedger(l, {}, cal, today).accrued.units(), referenceWalk(l, {}, cal, today).accrued.units())
+            EXPECT_EQ(recalculateLedger(l, std::vector<RatePeriod>{}, cal, today).accrued.units(), referenceWalk(l, {}, cal, today).accrued.units())
                 << debt << " " << today.toString(Qt::ISODate).toStdString();
     }
 }
