@@ -17,7 +17,7 @@
 // disk shows only in the wall time.
 //
 // Usage: recalc_bench [--db FILE] [--runs N] [--synchronous OFF|NORMAL|FULL] [benchmark options]
-// --runs: runs of each whole-register benchmark (default 7; the card runs 300 times as many).
+// --runs: rounds of the four (default 7); the card runs 300 times a round.
 // Without --db the cached benchmark register is used (see bench_database.h).
 // --synchronous overrides the program's own setting, to show what durable
 // commits cost.
@@ -190,12 +190,17 @@ void BM_OneStudentCard(benchmark::State& state)
         record(state, "OneStudentCard", timed([&] { recalculateStudent(*module, id); }));
 }
 
-void registerBenchmarks(int wholeRuns)
+// One run of each after another, round after round: a machine whose load
+// drifts slows all four alike.
+void registerBenchmarks(int rounds)
 {
-    benchmark::RegisterBenchmark("BM_PhysicalBound", BM_PhysicalBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(wholeRuns);
-    benchmark::RegisterBenchmark("BM_RecalcAll", BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(wholeRuns);
-    benchmark::RegisterBenchmark("BM_SaldoWalk", BM_SaldoWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(wholeRuns);
-    benchmark::RegisterBenchmark("BM_OneStudentCard", BM_OneStudentCard)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(wholeRuns * 300);
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string run = "/run:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("BM_PhysicalBound" + run).c_str(), BM_PhysicalBound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_RecalcAll" + run).c_str(), BM_RecalcAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_SaldoWalk" + run).c_str(), BM_SaldoWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_OneStudentCard" + run).c_str(), BM_OneStudentCard)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+    }
 }
 }
 

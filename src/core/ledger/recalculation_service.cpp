@@ -101,8 +101,8 @@ private:
 };
 }
 
-BalanceRecalculation::BalanceRecalculation(Database& db, QString who, WorkingDays& calendar)
-    : db_(db), who_(std::move(who)), calendar_(calendar)
+BalanceRecalculation::BalanceRecalculation(Database& db, QString who, WorkingDays& calendar, int groupSize)
+    : db_(db), who_(std::move(who)), calendar_(calendar), groupSize_(std::max(1, groupSize))
 {
 }
 
@@ -377,8 +377,8 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
 {
     int done = 0;
     int count = 0;
-    for (qsizetype from = 0; from < ids.size(); from += GroupSize) {
-        const QList<qint64> part = ids.mid(from, GroupSize);
+    for (qsizetype from = 0; from < ids.size(); from += groupSize_) {
+        const QList<qint64> part = ids.mid(from, groupSize_);
         std::vector<Student> students;
         try {
             LedgerRows& q = rows(Students, int(part.size()));
@@ -410,7 +410,7 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
 int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress& progress, const Failed& failed)
 {
     const int total = db_.scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt();
-    LedgerRows& page = rows(ActivePage, GroupSize);
+    LedgerRows& page = rows(ActivePage, groupSize_);
     qint64 last = std::numeric_limits<qint64>::min();
     int done = 0;
     int count = 0;

@@ -65,9 +65,11 @@ struct GroupRows {
 // rate periods stay read until someone edits them.
 class BalanceRecalculation {
 public:
-    static constexpr int GroupSize = 500;
+    // Students read and stored together: every group is one commit (a
+    // flush to disk), and its key list stays within what every engine binds.
+    static constexpr int GroupSize = 1000;
 
-    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar);
+    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar, int groupSize = GroupSize);
     ~BalanceRecalculation();
 
     // Who is working, for errorLog rows.
@@ -120,6 +122,7 @@ private:
     Database& db_;
     QString who_;
     WorkingDays& calendar_;
+    int groupSize_;
     RateTimeline rates_;
     bool ratesLoaded_ = false;
     quint64 ratesEdits_ = 0;

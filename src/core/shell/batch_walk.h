@@ -17,7 +17,9 @@ class TdaneDB;
 // skipped, and the walk goes on.
 class BatchWalk {
 public:
-    static constexpr int GroupSize = 500;
+    // As the recalculation's groups: one commit each, and a window pumped
+    // between them stays responsive.
+    static constexpr int GroupSize = 1000;
 
     struct Student {
         qint64 id;

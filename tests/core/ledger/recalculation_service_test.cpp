@@ -108,7 +108,7 @@ TEST_F(RecalculationServiceTest, ActiveWalkSkipsOtherStatusesAndReportsProgress)
         if (i % 3 != 0)
             active.push_back(s);
     }
-    BalanceRecalculation service(db(), QStringLiteral("test"), calendar);
+    BalanceRecalculation service(db(), QStringLiteral("test"), calendar, 300); // three pages
     std::vector<qint64> seen;
     int lastDone = -1, lastTotal = -1;
     const int n = service.recalculateActive([&](qint64 id, const Recalculated& r) {
