@@ -270,6 +270,19 @@ TEST_F(RecalculationServiceTest, BatchWalkAllActiveAndOneByOneStoreTheSameFigure
     options.years = 6;
     options.seed = 7;
     fillDemoData(db(), options);
+    // What the sample lacks: interest payments (more in a group than one
+    // look-up for "NK" documents takes), some cancelled by an "NK" document,
+    // and no-interest periods.
+    Query active(db(), QStringLiteral("select ID from studenci where status=0 order by ID limit 150"));
+    active.exec();
+    for (int n = 1; active.next(); ++n) {
+        const qint64 s = active.value(0).toLongLong();
+        const qint64 w = payment(s, "Odsetki karne", n % 7 ? "12.34" : "0.01", QDate(2026, 1, 1).addDays(n));
+        if (n % 3 == 0)
+            document(w, QStringLiteral("NK"));
+        if (n % 4 == 0)
+            NoInterestPeriods::add(db(), s, QDate(2023, 1, 1).addDays(n * 3), QDate(2024, 6, 1).addDays(n), QStringLiteral("test"));
+    }
     const QString snapshotSql = QStringLiteral("select ID, Saldo, odsetki from studenci order by ID");
     auto snapshot = [&] {
         QStringList rows;
