@@ -18,8 +18,7 @@ namespace {
 const QString longHistoryName = QStringLiteral("Długowieczny");
 
 // Ten years of monthly charges and irregular payments, a no-interest period
-// and an interest payment. Status 1: the walks over active students leave
-// him out, the card steps onto him.
+// and an interest payment.
 void addLongHistory(Database& db)
 {
     Transaction tx(db);
@@ -46,22 +45,42 @@ QString cacheFolder()
         return given;
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/solvarenta-bench");
 }
+
+void build(const QString& file, int students, int years)
+{
+    // Made as on the fixed day whatever the benchmark's own clock says; the
+    // benchmark's day is given back after.
+    const QDate day = Clock::today();
+    Clock::setToday(BenchRegister::today);
+    {
+        auto db = Database::openSqlite(file);
+        migrateSchema(*db);
+        DemoOptions options;
+        options.students = students;
+        options.years = years;
+        options.seed = BenchRegister::seed;
+        fillDemoData(*db, options);
+        if (students == BenchRegister::students && years == BenchRegister::years)
+            addLongHistory(*db);
+    }
+    Clock::setToday(day);
+}
 }
 
-QString BenchRegister::home()
+QString benchmarkHome(int students, int years, const QString& own)
 {
-    Clock::setToday(today);
     const QString given = qEnvironmentVariable("SOLVARENTA_BENCH_HOME");
     if (!given.isEmpty())
         return QDir(given).absolutePath() + QLatin1Char('/');
     // Anything that changes what is built changes the name.
-    const QString key = QStringLiteral("schema%1-students%2-years%3-seed%4-%5-content%6")
+    const QString key = QStringLiteral("schema%1-students%2-years%3-seed%4-%5-content%6%7")
                             .arg(latestSchemaVersion())
                             .arg(students)
                             .arg(years)
-                            .arg(seed)
-                            .arg(today.toString(Qt::ISODate))
-                            .arg(content);
+                            .arg(BenchRegister::seed)
+                            .arg(BenchRegister::today.toString(Qt::ISODate))
+                            .arg(BenchRegister::content)
+                            .arg(own.isEmpty() ? QString() : QLatin1Char('-') + own);
     const QString home = cacheFolder() + QLatin1Char('/') + key + QLatin1Char('/');
     if (QFileInfo::exists(home + QStringLiteral("solvarenta.db")))
         return home;
@@ -71,20 +90,10 @@ QString BenchRegister::home()
     const QString building = cacheFolder() + QStringLiteral("/%1.building-%2/").arg(key).arg(getpid());
     QDir(building).removeRecursively();
     QDir().mkpath(building);
-    std::fprintf(stderr, "Building the benchmark register (%d students, %d years) into %s ...\n", students, years,
-                 qPrintable(home));
+    std::fprintf(stderr, "Building the benchmark register (%d students, %d years) into %s ...\n", students, years, qPrintable(home));
     QElapsedTimer timer;
     timer.start();
-    {
-        auto db = Database::openSqlite(building + QStringLiteral("solvarenta.db"));
-        migrateSchema(*db);
-        DemoOptions options;
-        options.students = students;
-        options.years = years;
-        options.seed = seed;
-        fillDemoData(*db, options);
-        addLongHistory(*db);
-    }
+    build(building + QStringLiteral("solvarenta.db"), students, years);
     std::fprintf(stderr, "Built in %.1f s\n", double(timer.elapsed()) / 1000.0);
     if (!QDir().rename(building, home)) {
         QDir(building).removeRecursively(); // another run finished first
@@ -94,6 +103,11 @@ QString BenchRegister::home()
         }
     }
     return home;
+}
+
+QString BenchRegister::home()
+{
+    return benchmarkHome(students, years);
 }
 
 QString BenchRegister::databaseFile()

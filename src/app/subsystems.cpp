@@ -1,8 +1,11 @@
 #include "app/subsystems.h"
 
+#include "core/accounts/accounts_subsystem.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
 #include "gui/ledger/additional_data_page.h"
+#include "gui/ledger/charge_card_tabs.h"
+#include "gui/ledger/recalculate_balances_button.h"
 #include "gui/register/register_pages.h"
 
 void registerSubsystems()
@@ -13,4 +16,7 @@ void registerSubsystems()
     registerRegisterPages();
     registerLedger();
     registerLedgerPages();
+    registerChargeCardTabs();
+    registerRecalculateBalancesTool();
+    registerAccounts();
 }

@@ -35,4 +35,8 @@ int commandDemo(CliContext& context);
 int commandInfo(CliContext& context);
 int commandRecalc(CliContext& context);
 int commandHolidays(CliContext& context);
+int commandStudent(CliContext& context);
+int commandHistory(CliContext& context);
+int commandAccount(CliContext& context);
 int commandCheck(CliContext& context);
+int commandCharge(CliContext& context);

@@ -18,7 +18,27 @@ const char* const usage =
     "  recalc (--all | --student ID...)       przelicza saldo i odsetki studentów (status 0 przy --all)\n"
     "  holidays ROK [--mark D...] [--unmark D...] [--statutory] [--force]\n"
     "                                         dni świąteczne roku: lista, zaznaczanie, święta ustawowe\n"
-    "  check                                  sprawdza spójność pliku bazy i klucze obce\n";
+    "  check                                  sprawdza spójność pliku bazy i klucze obce\n"
+    "  student show ID [--refresh]            karta studenta (--refresh: uzupełnia wiersz jak karta)\n"
+    "  student archive ID                     archiwum finansowe: przeniesienie lub przywrócenie\n"
+    "  student settled ID on|off              konto rozliczone / odblokowane\n"
+    "  student payout ID NUMER                konto bankowe studenta do wypłat\n"
+    "  student set ID OPCJE...                przełączniki karty i ustawienia odsetek (opcje: polecenie student)\n"
+    "  student mass (list|run) --status S ...  masowe zmiany (opcje: polecenie student)\n"
+    "  history ID [--changes]                 historia zdarzeń studenta lub historia zmian\n"
+    "  account number --album A [--kadd D] [--kind K] [--prefix P]   numer konta wirtualnego\n"
+    "  account check NUMER...                 sprawdza numery rachunków (kod 1, gdy któryś błędny)\n"
+    "  account student ID... [--kind K | --new-kadd]   KontoStudenta: tworzy lub zmienia konto studenta\n"
+    "  charge add --student ID --title T --amount A --due D [--lcid C] [--template]\n"
+    "                                         dodaje obciążenie (z --template także wzorzec), wypisuje jego numer\n"
+    "  charge templates [--delete T]          wzorce obciążeń; usuwa wzorzec o tytule T\n"
+    "  charge list --student ID [--unpaid]    zaległości studenta (z --unpaid wszystkie niezapłacone)\n"
+    "  charge split ID --amount A             rozbija obciążenie na A i resztę\n"
+    "  charge amount ID A                     nowa kwota obciążenia\n"
+    "  charge due ID RRRR-MM-DD               nowy termin obciążenia\n"
+    "  charge payday --student ID --day N     dzień zapłaty niezapłaconego czesnego (1-31)\n"
+    "  charge tranche ID IDTRANSZY            transza pokrywająca obciążenie (0: wpłata własna)\n"
+    "  charge delete ID [ID...]               usuwa niezapłacone obciążenia studenta, wszystkie albo żadne\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -28,7 +48,11 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("info"), commandInfo},
         {QStringLiteral("recalc"), commandRecalc},
         {QStringLiteral("holidays"), commandHolidays},
+        {QStringLiteral("student"), commandStudent},
+        {QStringLiteral("history"), commandHistory},
+        {QStringLiteral("account"), commandAccount},
         {QStringLiteral("check"), commandCheck},
+        {QStringLiteral("charge"), commandCharge},
     };
     return table;
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -81,10 +82,14 @@ namespace {
 struct Operator {
     QString user, password;
     QString seenUserLine;
+    QString seenTitle;
     bool sawMainWindow = false;
+    qint64 mainWindowAfterMs = -1; // from the start of the run
+    QElapsedTimer clock;
     QTimer timer;
     explicit Operator(QString u, QString p) : user(std::move(u)), password(std::move(p))
     {
+        clock.start();
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* login = qobject_cast<Tlogin*>(QApplication::activeModalWidget())) {
                 login->user->setText(user);
@@ -96,7 +101,9 @@ struct Operator {
                 auto* main = qobject_cast<Tmain*>(w);
                 if (main && main->isVisible()) {
                     sawMainWindow = true;
+                    mainWindowAfterMs = clock.elapsed();
                     seenUserLine = main->desktop->kto->text();
+                    seenTitle = main->windowTitle();
                     screenshot(main, QStringLiteral("client-after-login"));
                     main->close();
                 }
@@ -127,6 +134,30 @@ TEST_F(StartupTest, LoginOpensTheMainWindowAndClosingItEndsTheProgram)
     EXPECT_TRUE(person.sawMainWindow);
     EXPECT_EQ(person.seenUserLine, QStringLiteral("Jan Kowalski, 14 grudnia 2026"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    // Titles are the windows' own: no display name for the platform to append to each.
+    EXPECT_EQ(person.seenTitle, QStringLiteral("Kassuvel – kwestura uczelni"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+TEST_F(StartupTest, AnAddressEchoThatNeverAnswersDoesNotHoldTheLogin)
+{
+    // Takes the connection and says nothing, as a network that drops the request.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    Settings::setText(QStringLiteral("statystyki/adres_ip"), QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    addAccount(db(), {QStringLiteral("Logowanie")});
+    Operator person(QStringLiteral("jan"), QStringLiteral("tajne123"));
+    EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 0);
+    ASSERT_TRUE(person.sawMainWindow);
+    EXPECT_LT(person.mainWindowAfterMs, 2500);
+    // The row is written all the same, once the look-up gave up, with the login's moment.
+    auto stats = Database::openSqlite(home() + QStringLiteral("statystyki.db"), false);
+    Query q(*stats, QStringLiteral("select * from Statystyki_LogowaniePR"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("sKto")), QStringLiteral("Jan Kowalski"));
+    EXPECT_TRUE(q.text(QStringLiteral("ipAddress")).startsWith(QStringLiteral("błąd IP "))) << q.text(QStringLiteral("ipAddress")).toStdString();
+    EXPECT_EQ(q.dateTime(QStringLiteral("sData")).date(), fixedToday());
 }
 
 TEST_F(StartupTest, WithoutTheLoginRightNoWindowIsMade)

@@ -22,14 +22,8 @@ run --json holidays 2026 | grep -q '"year":2026' || fail "holidays --json"
 # Recalculation: a charge due on the marked Thursday 2026-12-31 is not due before 2027.
 run init > /dev/null || fail init
 db="$home/solvarenta.db"
-sql() { /usr/bin/python3 -c '
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1])
-c.create_collation("PL", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-rows = c.execute(sys.argv[2]).fetchall() if sys.argv[2].lstrip().startswith("select") else c.executescript(sys.argv[2])
-if isinstance(rows, list):
-    print("\n".join("|".join("" if v is None else str(v) for v in r) for r in rows))
-c.commit()' "$db" "$1"; }
+source "$(dirname "$0")/sqlite_query.bash"
+sql() { sql_file "$db" "$1"; }
 sql "insert into studenci (ID, Nazwisko, status) values (1, 'Nowak', 0), (2, 'Kowalski', 0), (3, 'Zając', 2);
   insert into procenty (od, do, procent) values ('2021-10-01 00:00:00', '2099-12-31 00:00:00', 10.0);
   insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, idtranszy) values

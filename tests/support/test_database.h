@@ -5,6 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Failed comparisons show texts as texts, not as lists of code units.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A fresh program folder in a temporary directory, a fixed clock and a new
 // SQLite database with the real schema. No mocks: the SQL is under test too.

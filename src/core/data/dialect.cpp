@@ -6,6 +6,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+QString Dialect::distinctValues(const QString& table, const QString& column) const
+{
+    // SQL Server allows no subquery in the recursive part of a common table
+    // expression; its own plan for distinct over an index is a stream anyway.
+    if (kind_ == Kind::SqlServer)
+        return QStringLiteral("select distinct %2 from %1 where %2 is not null order by %2").arg(table, column);
+    return QStringLiteral("with recursive v(x) as (select min(%2) from %1 union all "
+                          "select (select min(%2) from %1 where %2 > v.x) from v where v.x is not null) "
+                          "select x from v where x is not null")
+        .arg(table, column);
+}
+
 QString Dialect::top(int rows) const
 {
     return isSqlite() ? QString() : QStringLiteral("top %1 ").arg(rows);

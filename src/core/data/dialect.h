@@ -29,6 +29,11 @@ public:
     QString noLock() const;
     // The whole-day part of a date-time expression, as a date-time.
     QString dateOnly(const QString& expression) const;
+    // Every distinct value of an indexed text column, in order. Where the
+    // database can, it seeks from value to value through the index instead
+    // of reading every row: a title list over a million charges costs one
+    // seek per title.
+    QString distinctValues(const QString& table, const QString& column) const;
     // String concatenation of two SQL expressions.
     QString concat(const QString& left, const QString& right) const;
     // ":name0, :name1, ..." for a list bound into in (...).

@@ -12,6 +12,8 @@ const std::vector<Migration>& allMigrations()
         migrationStudentGroupsAndPayerLinks(),
         migrationUsersAndRights(),
         migrationLedgerCoveringIndexes(),
+        migrationStudentApplications(),
+        migrationChargeTemplates(),
     };
     return list;
 }

@@ -1,8 +1,11 @@
 #include "core/data/database.h"
 #include "core/demo/demo_data.h"
+#include "core/util/clock.h"
 
 // The statutory late-payment interest, yearly percent from the given day;
-// each period ends the day before the next begins.
+// each period ends the day before the next begins. Only the changes made by
+// the day the demo is made are known; the last of them holds to the end of
+// that year, so that the next change is entered as a clerk would, ending it.
 void fillDemoRates(Database& db)
 {
     struct Rate {
@@ -17,13 +20,15 @@ void fillDemoRates(Database& db)
         {"2023-10-05", 11.25}, {"2025-05-08", 10.75}, {"2025-07-03", 10.50}, {"2025-09-04", 10.25},
         {"2025-10-09", 10.00}, {"2025-11-06", 9.75},  {"2025-12-04", 9.50},  {"2026-03-05", 9.25},
     };
+    const QDate today = Clock::today();
+    const auto start = [](const Rate& r) { return QDate::fromString(QString::fromLatin1(r.from), Qt::ISODate); };
+    int n = 0;
+    while (n < int(std::size(rates)) && start(rates[n]) <= today)
+        ++n;
     Query insert(db, QStringLiteral("insert into procenty (od, do, procent) values (:od, :do, :p)"));
-    const int n = int(std::size(rates));
     for (int i = 0; i < n; ++i) {
-        const QDate from = QDate::fromString(QString::fromLatin1(rates[i].from), Qt::ISODate);
-        // The last period stays open: a far end date, until the next change is entered.
-        const QDate to = i + 1 < n ? QDate::fromString(QString::fromLatin1(rates[i + 1].from), Qt::ISODate).addDays(-1)
-                                   : QDate(2099, 12, 31);
+        const QDate from = start(rates[i]);
+        const QDate to = i + 1 < n ? start(rates[i + 1]).addDays(-1) : QDate(today.year(), 12, 31);
         insert.bind({{QStringLiteral("od"), from}, {QStringLiteral("do"), to}, {QStringLiteral("p"), rates[i].percent}})
             .exec();
     }

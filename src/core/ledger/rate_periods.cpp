@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/error_log.h"
+#include "core/data/transaction.h"
 #include "core/ledger/no_interest_periods.h"
 #include "core/util/money.h"
 
@@ -49,6 +50,23 @@ QString RatePeriods::check(const QDate& od, const QDate& to, const QList<RatePer
     return {};
 }
 
+std::optional<RatePeriodRow> RatePeriods::openPeriodEndedBy(const QDate& od, const QList<RatePeriodRow>& periods)
+{
+    const RatePeriodRow* last = nullptr;
+    for (const RatePeriodRow& r : periods)
+        if (r.od.isValid() && r.to.isValid() && (!last || r.od > last->od))
+            last = &r;
+    if (!last || !od.isValid() || od <= last->od || od > last->to)
+        return std::nullopt;
+    return *last;
+}
+
+QString RatePeriods::endOpenPeriodQuestion(const RatePeriodRow& open, const QDate& newStart)
+{
+    return QStringLiteral("Zakończyć okres od %1 (%2%) dniem %3?")
+        .arg(dayText(open.od), percentText(open.procent), dayText(newStart.addDays(-1)));
+}
+
 QList<RatePeriodRow> RatePeriods::list(Database& db)
 {
     QList<RatePeriodRow> rows;
@@ -60,10 +78,24 @@ QList<RatePeriodRow> RatePeriods::list(Database& db)
     return rows;
 }
 
-QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who)
+QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who, bool endOpenPeriod)
 {
     try {
-        const QString refused = check(row.od, row.to, list(db), row.idp);
+        // Read and decided inside the transaction: another workstation may
+        // have entered a period since the dialog was opened.
+        Transaction tx(db);
+        QList<RatePeriodRow> periods = list(db);
+        std::optional<RatePeriodRow> ended;
+        if (endOpenPeriod && row.idp == 0)
+            ended = openPeriodEndedBy(row.od, periods);
+        if (ended) {
+            for (RatePeriodRow& r : periods)
+                if (r.idp == ended->idp)
+                    r.to = row.od.addDays(-1);
+            db.exec(QStringLiteral("update procenty set do= :do where idp= :id"),
+                    {{QStringLiteral("do"), row.od.addDays(-1)}, {QStringLiteral("id"), ended->idp}});
+        }
+        const QString refused = check(row.od, row.to, periods, row.idp);
         if (!refused.isEmpty())
             return refused;
         const SqlParams params = {{QStringLiteral("od"), row.od}, {QStringLiteral("do"), row.to},
@@ -75,6 +107,7 @@ QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who)
         } else {
             db.exec(QStringLiteral("update procenty set od= :od, do= :do, procent= :p where idp= :id"), params);
         }
+        tx.commit();
         ++editCount;
         return {};
     } catch (const DbError& e) {

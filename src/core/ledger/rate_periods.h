@@ -25,13 +25,20 @@ QString percentText(double percent);
 // The Polish message for a period that cannot be stored, or an empty string.
 // `others` are the stored periods; `ignoreId` is the row being changed.
 QString check(const QDate& od, const QDate& to, const QList<RatePeriodRow>& others, qint64 ignoreId = 0);
+// The open period that a new period beginning on `od` ends: the period that
+// begins last, when `od` falls after its first day and not after its last.
+// The new period may end it the day before `od` once the user agrees.
+std::optional<RatePeriodRow> openPeriodEndedBy(const QDate& od, const QList<RatePeriodRow>& periods);
+// "Zakończyć okres od 05.03.2026 (9,25%) dniem 13.12.2026?"
+QString endOpenPeriodQuestion(const RatePeriodRow& open, const QDate& newStart);
 
 // The table in its own order. Throws DbError.
 QList<RatePeriodRow> list(Database& db);
 // Add (idp 0; the new key is put into `row`) or change a period. Returns the
 // Polish message for a refusal or a failure (written to errorLog), an empty
-// string when stored.
-QString store(Database& db, RatePeriodRow& row, const QString& who);
+// string when stored. With `endOpenPeriod` a new period ends the open one
+// (openPeriodEndedBy) the day before it begins, in the same transaction.
+QString store(Database& db, RatePeriodRow& row, const QString& who, bool endOpenPeriod = false);
 QString remove(Database& db, qint64 idp, const QString& who);
 // Counts the edits of the table made in this process (store, remove), so
 // that what keeps the periods knows when to read them again.

@@ -411,7 +411,8 @@ int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress
 {
     const int total = db_.scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt();
     LedgerRows& page = rows(ActivePage, groupSize_);
-    qint64 last = std::numeric_limits<qint64>::min();
+    // Keys are 32-bit on every database; PostgreSQL types the parameter as the column and refuses a wider start.
+    qint64 last = std::numeric_limits<qint32>::min();
     int done = 0;
     int count = 0;
     if (progress)

@@ -44,6 +44,13 @@ std::optional<Party> PayerRegister::get(qint64 idplatnika)
                  q.text(QStringLiteral("miasto")), q.text(QStringLiteral("nip"))};
 }
 
+QString PayerRegister::check(const Party& party)
+{
+    if (party.nazwa.trimmed().isEmpty())
+        return QStringLiteral("Podaj nazwę płatnika.");
+    return {};
+}
+
 qint64 PayerRegister::add(const Party& p)
 {
     Query q(db_, QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"));

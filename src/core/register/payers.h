@@ -21,6 +21,10 @@ class PayerRegister {
 public:
     explicit PayerRegister(Database& db) : db_(db) {}
 
+    // The message for a party that cannot be stored (it has no name: such a
+    // party would show as an empty line in every chooser), or an empty string.
+    static QString check(const Party& party);
+
     std::optional<Party> get(qint64 idplatnika);
     qint64 add(const Party& party);
     void change(qint64 idplatnika, const Party& party);

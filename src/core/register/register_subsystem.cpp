@@ -2,6 +2,7 @@
 
 #include "core/data/data_module.h"
 #include "core/dictionaries/objects.h"
+#include "core/register/card_lists.h"
 #include "core/register/current_student.h"
 #include "core/register/student_search.h"
 
@@ -22,4 +23,5 @@ void registerRegister()
         for (const char* name : {"ds_platnicy", "ds_platnicy2"})
             data.addDataset(QString::fromLatin1(name), QString::fromLatin1(payersSql)).open();
     });
+    registerCardLists();
 }

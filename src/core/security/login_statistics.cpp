@@ -21,7 +21,29 @@ QString LoginStatistics::publicAddress()
     return QString::fromUtf8(r.body).trimmed().left(100);
 }
 
+namespace {
+LoginStatistics::Runner& runner()
+{
+    static LoginStatistics::Runner r;
+    return r;
+}
+}
+
+void LoginStatistics::setRunner(Runner r)
+{
+    runner() = std::move(r);
+}
+
 void LoginStatistics::record(const QString& who, const QString& system, qint64 idUser)
+{
+    const Row row{who, system, Clock::now(), idUser};
+    if (runner())
+        runner()(row);
+    else
+        write(row);
+}
+
+void LoginStatistics::write(const Row& row)
 {
     try {
         const QString text = Settings::text(QStringLiteral("statystyki/polaczenie"),
@@ -41,11 +63,11 @@ void LoginStatistics::record(const QString& who, const QString& system, qint64 i
                                     "sKto TEXT, system TEXT, sData TEXT, ipAddress TEXT, idUser INTEGER)"));
         db->exec(QStringLiteral("insert into Statystyki_LogowaniePR (sKto, system, sData, ipAddress, idUser) "
                                 "values (:k, :s, :d, :ip, :u)"),
-                 {{QStringLiteral("k"), who},
-                  {QStringLiteral("s"), system},
-                  {QStringLiteral("d"), Clock::now()},
+                 {{QStringLiteral("k"), row.who},
+                  {QStringLiteral("s"), row.system},
+                  {QStringLiteral("d"), row.when},
                   {QStringLiteral("ip"), address},
-                  {QStringLiteral("u"), idUser}});
+                  {QStringLiteral("u"), row.idUser}});
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Statystyka logowań nie została zapisana: ") + QString::fromUtf8(e.what()));
     }

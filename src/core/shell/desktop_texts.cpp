@@ -11,7 +11,10 @@ TileMetrics tileMetrics(int screenWidth)
 
 QString expiryLine(const QDateTime& now, const QDateTime& expiry)
 {
-    const qint64 days = expiry.isValid() ? std::abs(now.secsTo(expiry)) / 86400 : 0;
+    // Whole days of whole minutes: a password changed a moment ago, valid for
+    // 28 days, reads 28 and not 27 (the moment since the change is no day).
+    const qint64 minutes = expiry.isValid() ? (std::abs(now.msecsTo(expiry)) + 30000) / 60000 : 0;
+    const qint64 days = minutes / (24 * 60);
     return QStringLiteral("Hasło wygaśnie za ") + QString::number(days)
         + (days == 1 ? QStringLiteral(" dzień.") : QStringLiteral(" dni."));
 }

@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
@@ -33,13 +31,6 @@ AdditionalDataPage::AdditionalDataPage(Database& db, WhoFn who, QWidget* parent)
     statutory_ = new QPushButton(QStringLiteral("Zaznacz święta ustawowe"), holidays);
     statutory_->setToolTip(QStringLiteral("Zaznacza na czerwono święta ustawowe pokazanego roku; pozostałych dni nie zmienia."));
     planner_ = new YearPlanner(holidays);
-    auto* scroll = new QScrollArea(holidays);
-    scroll->setWidget(planner_);
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Tall enough for all twelve months even when the width needs a scroll bar.
-    scroll->setMinimumHeight(planner_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 4);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* hint = new QLabel(QStringLiteral("Kliknięcie zmienia zaznaczenie wybranych dni (przeciągnij, aby wybrać kilka); "
                                            "dwuklik zaznacza dzień. Dni zaznaczone na czerwono nie są dniami roboczymi."),
                             holidays);
@@ -51,7 +42,7 @@ AdditionalDataPage::AdditionalDataPage(Database& db, WhoFn who, QWidget* parent)
     yearRow->addWidget(statutory_);
     auto* holidaysLayout = new QVBoxLayout(holidays);
     holidaysLayout->addLayout(yearRow);
-    holidaysLayout->addWidget(scroll);
+    holidaysLayout->addWidget(planner_);
     holidaysLayout->addWidget(hint);
 
     auto* ratesBox = new QGroupBox(QStringLiteral("Procent odsetek:"), this);
@@ -62,6 +53,8 @@ AdditionalDataPage::AdditionalDataPage(Database& db, WhoFn who, QWidget* parent)
     rates_->setSelectionMode(QAbstractItemView::SingleSelection);
     rates_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rates_->verticalHeader()->hide();
+    rates_->verticalHeader()->setMinimumSectionSize(rates_->fontMetrics().height() + 2);
+    rates_->verticalHeader()->setDefaultSectionSize(rates_->fontMetrics().height() + 6);
     rates_->horizontalHeader()->setStretchLastSection(true);
     rates_->horizontalHeader()->setDefaultSectionSize(120);
     add_ = new QPushButton(QStringLiteral("Dodaj"), ratesBox);
@@ -134,15 +127,21 @@ void AdditionalDataPage::reloadRates(qint64 select)
 {
     if (!model_->reload())
         Messages::error(this, QStringLiteral("Nie można odczytać tabeli procentów odsetek."));
+    // A list with rows always has one chosen, so that "Zmień" and "Usuń" act at once.
+    int chosen = model_->rows().isEmpty() ? -1 : 0;
     for (int i = 0; i < model_->rows().size(); ++i)
         if (model_->rows()[i].idp == select)
-            rates_->selectRow(i);
+            chosen = i;
+    if (chosen >= 0) {
+        rates_->selectRow(chosen);
+        rates_->scrollTo(model_->index(chosen, 0));
+    }
     refreshState();
 }
 
 void AdditionalDataPage::refreshState()
 {
-    const bool any = currentRate() != nullptr;
+    const bool any = !model_->rows().isEmpty();
     change_->setEnabled(any);
     delete_->setEnabled(any);
 }
@@ -161,7 +160,7 @@ void AdditionalDataPage::editRate(bool adding)
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     RatePeriodRow entered = dialog.period();
-    const QString failure = RatePeriods::store(db_, entered, who_ ? who_() : QString());
+    const QString failure = RatePeriods::store(db_, entered, who_ ? who_() : QString(), dialog.endsOpenPeriod());
     if (!failure.isEmpty()) {
         Messages::error(this, failure);
         return;

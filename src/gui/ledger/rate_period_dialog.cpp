@@ -1,9 +1,9 @@
 #include "gui/ledger/rate_period_dialog.h"
-#include "gui/widgets/dialog_buttons.h"
 
+#include "gui/widgets/date_edit.h"
+#include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -15,14 +15,8 @@ Tfrmproc::Tfrmproc(const RatePeriodRow& row, QList<RatePeriodRow> others, QWidge
 {
     setObjectName(QStringLiteral("frmproc"));
     setWindowTitle(QStringLiteral("Procent odesetek"));
-    auto dateEdit = [this](const QDate& d) {
-        auto* e = new QDateEdit(d, this);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return e;
-    };
-    od_ = dateEdit(row.od);
-    do_ = dateEdit(row.to);
+    od_ = new DateEdit(row.od, this);
+    do_ = new DateEdit(row.to, this);
     procent_ = new QLineEdit(row.idp != 0 ? RatePeriods::percentText(row.procent) : QString(), this);
     procent_->setPlaceholderText(QStringLiteral("np. 11,25"));
     auto* form = new QFormLayout;
@@ -34,6 +28,7 @@ Tfrmproc::Tfrmproc(const RatePeriodRow& row, QList<RatePeriodRow> others, QWidge
     layout->addLayout(form);
     layout->addWidget(buttons);
     procent_->setFocus();
+    setMinimumWidth(320);
 }
 
 void Tfrmproc::accept()
@@ -44,8 +39,31 @@ void Tfrmproc::accept()
         procent_->setFocus();
         return;
     }
-    const QString refused = RatePeriods::check(od_->date(), do_->date(), others_, row_.idp);
-    if (!refused.isEmpty()) {
+    for (auto [edit, caption] : {std::pair{od_, "Od:"}, std::pair{do_, "Do:"}}) {
+        if (!edit->hasDate()) {
+            Messages::error(this, QStringLiteral("Nieprawidłowa data „%1” w polu „%2”. Wpisz datę, np. 01.01.2015.")
+                                      .arg(edit->text().trimmed(), QString::fromUtf8(caption)));
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const QDate od = od_->date(), to = do_->date();
+    if (const QString refused = RatePeriods::check(od, to, {}); !refused.isEmpty()) {
+        Messages::error(this, refused);
+        return;
+    }
+    // A new period ends the open one, when the user agrees, instead of overlapping it.
+    QList<RatePeriodRow> periods = others_;
+    endOpenPeriod_ = false;
+    if (const auto open = row_.idp == 0 ? RatePeriods::openPeriodEndedBy(od, others_) : std::nullopt) {
+        if (!Messages::confirm(this, RatePeriods::endOpenPeriodQuestion(*open, od)))
+            return;
+        endOpenPeriod_ = true;
+        for (RatePeriodRow& r : periods)
+            if (r.idp == open->idp)
+                r.to = od.addDays(-1);
+    }
+    if (const QString refused = RatePeriods::check(od, to, periods, row_.idp); !refused.isEmpty()) {
         Messages::error(this, refused);
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/util/polish_dates.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 
 namespace {
@@ -15,16 +16,32 @@ YearPlanner::YearPlanner(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QFontMetrics fm(font());
-    cellWidth_ = std::max(24, fm.horizontalAdvance(QStringLiteral("30")) + 10);
+    const int widest = std::max(fm.horizontalAdvance(QStringLiteral("30")), fm.horizontalAdvance(QStringLiteral("Śr")));
+    minCellWidth_ = std::max(18, widest + 4);
+    preferredCellWidth_ = std::max(24, widest + 10);
+    cellWidth_ = preferredCellWidth_;
     cellHeight_ = std::max(22, fm.height() + 8);
     headerHeight_ = cellHeight_;
-    labelWidth_ = fm.horizontalAdvance(QStringLiteral("Październik")) + 16;
+    labelWidth_ = fm.horizontalAdvance(QStringLiteral("Październik")) + 12;
 }
 
 QSize YearPlanner::sizeHint() const
 {
-    return {labelWidth_ + Columns * cellWidth_ + 1, headerHeight_ + 12 * cellHeight_ + 1};
+    return {labelWidth_ + Columns * preferredCellWidth_ + 1, headerHeight_ + 12 * cellHeight_ + 1};
+}
+
+QSize YearPlanner::minimumSizeHint() const
+{
+    return {labelWidth_ + Columns * minCellWidth_ + 1, sizeHint().height()};
+}
+
+void YearPlanner::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Beyond half again the comfortable width the cells stop growing; the rest stays blank.
+    cellWidth_ = std::clamp((width() - labelWidth_ - 1) / Columns, minCellWidth_, preferredCellWidth_ * 3 / 2);
 }
 
 QRect YearPlanner::dayRect(const QDate& day) const

@@ -32,8 +32,9 @@ public:
     // Where a day is drawn, for tests and tooltips; invalid when not shown.
     QRect dayRect(const QDate& day) const;
     QDate dayAt(const QPoint& point) const;
+    // The whole year always shows: the days narrow to the width the page gives.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void edited();
@@ -44,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool isSelected(const QDate& day) const;
@@ -56,4 +58,5 @@ private:
     bool dragging_ = false;
     static constexpr int Columns = 37; // a month spans at most 37 weekday cells
     int cellWidth_ = 24, cellHeight_ = 22, labelWidth_ = 96, headerHeight_ = 22;
+    int minCellWidth_ = 18, preferredCellWidth_ = 24;
 };

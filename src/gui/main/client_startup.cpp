@@ -3,6 +3,7 @@
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
 #include "core/ledger/holiday_calendar.h"
+#include "core/security/login_statistics.h"
 #include "core/security/new_security.h"
 #include "core/shell/startup_switches.h"
 #include "core/util/clock.h"
@@ -15,6 +16,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,6 +24,23 @@ namespace {
 const QString startupFailed = QStringLiteral("Błąd przy uruchamianiu programu. Skontaktuj się z administratotrm. \r");
 const QString databaseFailed =
     QStringLiteral("Błąd przy uruchamianiu programu - problem z bazą danych. Skontaktuj się z administratotrm.");
+
+// The login's statistics row waits until the main window is up and is then
+// written on a worker thread: the public-address look-up can hold for its
+// whole timeout on a network that silently drops the request.
+struct DeferredStatistics {
+    QList<LoginStatistics::Row> rows;
+    DeferredStatistics()
+    {
+        LoginStatistics::setRunner([this](const LoginStatistics::Row& row) { rows << row; });
+    }
+    ~DeferredStatistics() { LoginStatistics::setRunner({}); }
+    void writeOn(QThreadPool& pool)
+    {
+        for (const LoginStatistics::Row& row : std::exchange(rows, {}))
+            pool.start([row] { LoginStatistics::write(row); });
+    }
+};
 
 QString errorText(const std::exception& e)
 {
@@ -47,9 +66,13 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     const StartupSwitches switches = parseStartupSwitches(arguments);
     if (switches.saldo)
         sendMessagesToLog();
-    QApplication::setApplicationDisplayName(QStringLiteral("Kassuvel"));
+    // The application's name is "Kassuvel" (main); it is not set as the display
+    // name, which the platform would append to every window title.
     installModalCaptionRule();
 
+    // Declared first, so that it is the last to go: it waits for its work.
+    QThreadPool background;
+    DeferredStatistics statistics;
     // Queued: the calendar is read in the middle of a recalculation.
     setHolidayWarningNotice([](const QString& text) {
         QTimer::singleShot(0, qApp, [text] { Messages::warning(nullptr, text); });
@@ -143,6 +166,7 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
     }
     window->show();
     window->selectPage(Tmain::desktopPage);
+    statistics.writeOn(background);
     splash.reset();
     const int code = QApplication::exec();
     longLived.clear();

@@ -1,6 +1,7 @@
 #include "gui/main/desktop_page.h"
 
 #include "core/shell/desktop_texts.h"
+#include "gui/main/bar_pictograms.h"
 #include "gui/main/navigation_bar.h"
 #include "gui/main/splash.h"
 
@@ -13,6 +14,8 @@
 
 namespace {
 const QColor lit(180, 225, 255);
+// White reads poorly on the light blue of a lit tile: its caption and picture turn dark.
+const QColor litInk(0x0b, 0x2e, 0x4f);
 const QColor silver(192, 192, 192);
 
 QFont tileFont(int pointSize)
@@ -36,6 +39,18 @@ QPixmap userPicturePixmap()
     painter.drawEllipse(QRect(15, 4, 18, 18));
     painter.drawRoundedRect(QRect(6, 25, 36, 22), 10, 10);
     return p;
+}
+
+// The button's picture at 48 x 48: its pictogram in white (silver when
+// disabled), or its own icon brought up to size, never left small.
+QPixmap tilePicture(const QToolButton* button, bool enabled, const QColor& ink = Qt::white)
+{
+    const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
+    const QVariant pictogram = button->property("pictogram");
+    if (pictogram.isValid())
+        return pictogramIcon(Pictogram(pictogram.toInt()), ink).pixmap(48, 48, mode);
+    const QPixmap own = button->icon().pixmap(48, 48, mode);
+    return own.width() >= 48 || own.isNull() ? own : own.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize = 0, bool bold = false)
@@ -177,9 +192,11 @@ void DesktopPage::build(int screenWidth, int mainWidth)
             right = std::max(right, t->geometry().right() + 1);
 
             auto* picture = new QLabel(t);
-            picture->setPixmap(button->icon().pixmap(48, 48, enabled ? QIcon::Normal : QIcon::Disabled));
+            picture->setObjectName(QStringLiteral("picture"));
+            picture->setPixmap(tilePicture(button, enabled));
             picture->setGeometry(m.gap + 5, m.gap - 2, 48, 48);
             auto* caption = new QLabel(button->text(), t);
+            caption->setObjectName(QStringLiteral("caption"));
             caption->setGeometry(0, m.size - 25, m.size, 25);
             caption->setAlignment(Qt::AlignCenter);
             caption->setWordWrap(true);
@@ -222,17 +239,12 @@ bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (t->palette().color(QPalette::Window) != lit) {
             cl_ = t->palette().color(QPalette::Window);
-            QPalette p = t->palette();
-            p.setColor(QPalette::Window, lit);
-            t->setPalette(p);
+            light(t, lit, litInk);
         }
         break;
     case QEvent::Leave:
-        if (cl_.isValid() && !t->underMouse()) {
-            QPalette p = t->palette();
-            p.setColor(QPalette::Window, cl_);
-            t->setPalette(p);
-        }
+        if (cl_.isValid() && !t->underMouse())
+            light(t, cl_, Qt::white);
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -244,4 +256,19 @@ bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void DesktopPage::light(QFrame* t, const QColor& background, const QColor& ink)
+{
+    QPalette p = t->palette();
+    p.setColor(QPalette::Window, background);
+    t->setPalette(p);
+    if (auto* caption = t->findChild<QLabel*>(QStringLiteral("caption"))) {
+        QPalette cp = caption->palette();
+        cp.setColor(QPalette::WindowText, ink);
+        caption->setPalette(cp);
+    }
+    const int n = number(t);
+    if (auto* picture = t->findChild<QLabel*>(QStringLiteral("picture")); picture && bar_->button(n / 100, n % 100))
+        picture->setPixmap(tilePicture(bar_->button(n / 100, n % 100), true, ink));
 }

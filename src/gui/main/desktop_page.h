@@ -48,6 +48,8 @@ protected:
 
 private:
     void placeUserBlock();
+    // A tile lit or back to its colour, with its caption and picture in `ink`.
+    void light(QFrame* tile, const QColor& background, const QColor& ink);
     NavigationBar* bar_;
     QColor cl_; // the colour of the lit tile before it was lit
 };

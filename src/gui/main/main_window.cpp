@@ -9,6 +9,7 @@
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 #include "core/util/polish_dates.h"
+#include "gui/main/bar_pictograms.h"
 #include "gui/main/desktop_page.h"
 #include "gui/main/navigation_bar.h"
 #include "gui/main/operator_code_dialog.h"
@@ -20,13 +21,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -65,23 +66,23 @@ struct BarEntry {
     const char* caption;
     int tag;
     const char* right; // nullptr: always disabled
-    QStyle::StandardPixmap icon;
+    Pictogram picture;
 };
 const BarEntry czesne[] = {
-    {"Studenci [F1]", 0, "Studenci", QStyle::SP_FileDialogDetailedView},
-    {"Wyszukaj [F2]", 1, "Wyszukaj", QStyle::SP_FileDialogContentsView},
-    {"Faktury [F9]", 11, "Faktury", QStyle::SP_FileIcon},
-    {"Wyciągi [F3]", 0, "Wplaty", QStyle::SP_DialogSaveButton},
-    {"Płatnicy [F4]", 7, "Platnicy", QStyle::SP_DirHomeIcon},
-    {"Stypendia [F5]", 8, "Stypendia", QStyle::SP_DialogApplyButton},
-    {"Poczekalnia [F6]", 9, "Poczekalnia", QStyle::SP_BrowserReload},
-    {"Bilans [F7]", 10, "Bilans", QStyle::SP_FileDialogListView},
-    {"Raporty [F8]", 6, "Raporty", QStyle::SP_FileDialogInfoView},
-    {"Czesne", 4, "Czesne", QStyle::SP_DirIcon},
+    {"Studenci [F1]", 0, "Studenci", Pictogram::Students},
+    {"Wyszukaj [F2]", 1, "Wyszukaj", Pictogram::Search},
+    {"Faktury [F9]", 11, "Faktury", Pictogram::Invoices},
+    {"Wyciągi [F3]", 0, "Wplaty", Pictogram::Statements},
+    {"Płatnicy [F4]", 7, "Platnicy", Pictogram::Payers},
+    {"Stypendia [F5]", 8, "Stypendia", Pictogram::Scholarships},
+    {"Poczekalnia [F6]", 9, "Poczekalnia", Pictogram::WaitingRoom},
+    {"Bilans [F7]", 10, "Bilans", Pictogram::Balance},
+    {"Raporty [F8]", 6, "Raporty", Pictogram::Reports},
+    {"Czesne", 4, "Czesne", Pictogram::Tuition},
 };
 const BarEntry narzedzia[] = {
-    {"Dodatkowe dane", 5, "Diagnostyka", QStyle::SP_DirOpenIcon},
-    {"Serwis", 14, nullptr, QStyle::SP_MessageBoxWarning},
+    {"Dodatkowe dane", 5, "Diagnostyka", Pictogram::AdditionalData},
+    {"Serwis", 14, nullptr, Pictogram::Service},
 };
 
 // The year pickers of the cash report, the monthly balance and the statement registers.
@@ -209,8 +210,10 @@ TNewSecurity& Tmain::security()
 void Tmain::buildBar()
 {
     const auto add = [this](int page, const BarEntry& e) {
-        QToolButton* b = menu->addButton(page, QString::fromUtf8(e.caption), e.tag, style()->standardIcon(e.icon));
+        QToolButton* b = menu->addButton(page, QString::fromUtf8(e.caption), e.tag, pictogramIcon(e.picture, QColor(0x4a, 0x59, 0x66)));
         b->setProperty("right", e.right ? QString::fromUtf8(e.right) : QString());
+        // The desktop draws the same picture in white on the button's tile.
+        b->setProperty("pictogram", int(e.picture));
     };
     const int first = menu->addBarPage(QStringLiteral("Czesne"));
     for (const BarEntry& e : czesne)
@@ -349,7 +352,11 @@ void Tmain::updateDesktopTexts()
     desktop->ostatnie->setText(lastLoginLine(security().LastLogin));
     const QString edition = Settings::text(QStringLiteral("uczelnia/wydanie"), QStringLiteral("studia podyplomowe – ")
                                                                                  + Settings::text(QStringLiteral("uczelnia/skrot"), QStringLiteral("Uczelnia")));
-    desktop->wersja->setText(versionBlock(edition, data_.serverName(), data_.databaseName()));
+    // The embedded database has no catalogue name: its file names it.
+    QString database = data_.databaseName();
+    if (database.isEmpty() && data_.adoc().settings().kind == ConnectionSettings::Kind::Sqlite)
+        database = QFileInfo(data_.serverName()).fileName();
+    desktop->wersja->setText(versionBlock(edition, data_.serverName(), database));
 }
 
 void Tmain::selectPage(int index)

@@ -51,6 +51,8 @@ public:
 
     TdaneDB& data() { return data_; }
     TNewSecurity& security();
+    // The unattended run (switch Saldo): the card skips its detail lists.
+    bool batchMode() const { return options_.batch; }
 
     // What the window keeps for the other windows (names are the system's).
     QString who;

@@ -1,5 +1,7 @@
 #include "gui/main/page_registry.h"
 
+#include "gui/main/tabbed_page.h"
+
 #include <map>
 
 namespace {
@@ -24,7 +26,7 @@ QWidget* createMainPage(int index, PageContext& context)
 {
     const auto it = pages().find(index);
     if (it == pages().end())
-        return nullptr;
+        return createTabbedPage(index, context);
     QWidget* page = it->second.factory(context);
     if (page)
         page->setObjectName(it->second.objectName);

@@ -1,6 +1,8 @@
 #include "gui/register/payer_form.h"
-#include "gui/widgets/dialog_buttons.h"
+
 #include "gui/main/window_rules.h"
+#include "gui/widgets/dialog_buttons.h"
+#include "gui/widgets/message_box.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -49,4 +51,14 @@ void Tfrmplatnik::setParty(const Party& p)
 Party Tfrmplatnik::party() const
 {
     return {nazwa->text(), adres->text(), kod->text(), miasto->text(), nip->text()};
+}
+
+void Tfrmplatnik::accept()
+{
+    if (const QString refused = PayerRegister::check(party()); !refused.isEmpty()) {
+        Messages::error(this, refused);
+        nazwa->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -14,6 +14,8 @@ public:
 
     void setParty(const Party& party);
     Party party() const;
+    // OK is taken only for a party that can be stored.
+    void accept() override;
 
     QLineEdit* nazwa = nullptr;
     QLineEdit* adres = nullptr;

@@ -111,8 +111,9 @@ void PayerListPanel::refreshState()
     caption->setEnabled(choosing_);
     grid->setEnabled(choosing_);
     wyszukaj->setEnabled(choosing_);
-    zmien->setEnabled(rows);
-    usun->setEnabled(rows);
+    // They act on the grid's row: not while the grid is greyed out ("Student" chosen).
+    zmien->setEnabled(rows && choosing_);
+    usun->setEnabled(rows && choosing_);
     if (studentLink)
         studentLink->setVisible(choosing_);
 }

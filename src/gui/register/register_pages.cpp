@@ -4,11 +4,16 @@
 #include "core/security/new_security.h"
 #include "gui/main/page_registry.h"
 #include "gui/main/window_registry.h"
+#include "gui/main/tabbed_page.h"
 #include "gui/register/find_student_dialog.h"
+#include "gui/register/mass_change_tab.h"
 #include "gui/register/payers_page.h"
 #include "gui/register/search_page.h"
+#include "gui/register/student_card_page.h"
+#include "core/register/current_student.h"
 
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -38,8 +43,35 @@ void RegisterHooks::showCard(QWidget* from, int tab)
     }
     if (!from)
         return;
-    if (auto* stack = from->window()->findChild<QStackedWidget*>(QStringLiteral("strony")))
+    QWidget* window = from->window();
+    if (auto* stack = window->findChild<QStackedWidget*>(QStringLiteral("strony"))) {
+        // The tab first, so that showing the page builds the list of that tab.
+        if (QWidget* card = stack->widget(0); card && tab >= 0)
+            if (auto* tabs = card->findChild<QTabWidget*>(QStringLiteral("Rzpagecontrol1")))
+                tabs->setCurrentIndex(tab);
         stack->setCurrentIndex(0);
+    }
+}
+
+bool RegisterHooks::goToStudent(QWidget* from, TdaneDB& data, qint64 id, int tab)
+{
+    CurrentStudent* current = CurrentStudent::of(data);
+    if (!current)
+        return false;
+    // The locate reads the register itself, so a student added since the start is found too.
+    if (!current->locate(id))
+        return false;
+    showCard(from, tab);
+    return true;
+}
+
+bool RegisterHooks::goToAlbum(QWidget* from, TdaneDB& data, const QString& numerAlbumu, int tab)
+{
+    CurrentStudent* current = CurrentStudent::of(data);
+    if (!current || !current->locateAlbum(numerAlbumu))
+        return false;
+    showCard(from, tab);
+    return true;
 }
 
 void RegisterHooks::setHasRight(std::function<bool(const QString&)> check)
@@ -60,6 +92,8 @@ void registerRegisterPages()
         RegisterHooks::setHasRight([&security](const QString& right) { return security.Permit(right); });
         return new StudentSearchPage(c.data);
     });
+    registerStudentCardPage();
+    registerPageTab(6, 10, QStringLiteral("Masowe zmiany"), [](PageContext& c) -> QWidget* { return new MassChangeTab(c.data); });
     registerMainPage(7, QStringLiteral("str_platnicy"), [](PageContext& c) -> QWidget* { return new PayersPage(c.data); });
     registerLongLivedWindow(QStringLiteral("Twyszukaj"), [](PageContext& c) -> QWidget* { return new Twyszukaj(c.data); });
 }

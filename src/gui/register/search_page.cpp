@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,6 +45,10 @@ StudentSearchPage::StudentSearchPage(TdaneDB& data, QWidget* parent) : QWidget(p
     layout->addWidget(premium);
     hint = new QLabel(hintText);
     hint->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0);"));
+    // The line keeps its place when hidden, so the grid does not jump as results come and go.
+    QSizePolicy keepPlace = hint->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    hint->setSizePolicy(keepPlace);
     hint->setVisible(false);
     layout->addWidget(hint);
 
@@ -62,11 +67,12 @@ StudentSearchPage::StudentSearchPage(TdaneDB& data, QWidget* parent) : QWidget(p
                                   {QStringLiteral("semestr"), QString(), 35},
                                   {QStringLiteral("GrupaJezykowa"), QStringLiteral("Gr.J"), 45},
                                   {QStringLiteral("GrupaKonwersatoryjna"), QStringLiteral("Gr.C."), 45},
-                                  {QStringLiteral("AdresZameldowania"), QStringLiteral("Adres")}},
+                                  {QStringLiteral("AdresZameldowania"), QStringLiteral("Adres"), 260}},
                                  this);
     columns_->setRightAligned({QStringLiteral("saldo"), QStringLiteral("odsetki")});
     columns_->attach(DBGrid10);
     DBGrid10->horizontalHeader()->setStretchLastSection(true);
+    DBGrid10->installEventFilter(this);
     layout->addWidget(DBGrid10, 1);
 
     connect(edit2, &QLineEdit::textChanged, this, &StudentSearchPage::runSearch);
@@ -102,9 +108,32 @@ void StudentSearchPage::showEvent(QShowEvent* event)
 
 bool StudentSearchPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Surnames with an apostrophe are found by the part before it.
-    if (watched == edit2 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral("'"))
-        return true;
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool results = search_.results().isOpen() && !search_.results().isEmpty();
+    if (watched == edit2) {
+        // Surnames with an apostrophe are found by the part before it.
+        if (key->text() == QStringLiteral("'"))
+            return true;
+        // Type, arrow down into the results, Enter opens the card.
+        if (key->key() == Qt::Key_Down && results) {
+            if (!DBGrid10->currentIndex().isValid())
+                DBGrid10->selectRow(0);
+            DBGrid10->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (watched == DBGrid10) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && results) {
+            openChosen();
+            return true;
+        }
+        // Up from the first row goes back to the search field.
+        if (key->key() == Qt::Key_Up && DBGrid10->currentIndex().row() <= 0) {
+            edit2->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -117,8 +146,12 @@ void StudentSearchPage::runSearch()
             RegisterHooks::showCard(this, 0);
         if (outcome == StudentSearch::Outcome::Searched) {
             hint->setVisible(search_.results().isEmpty());
-            if (!search_.results().isEmpty())
+            // New results start where a reader starts: at the names, at the top.
+            DBGrid10->horizontalScrollBar()->setValue(0);
+            if (!search_.results().isEmpty()) {
                 DBGrid10->selectRow(0);
+                DBGrid10->scrollToTop();
+            }
         }
     } catch (const DbError& e) {
         reportDbError(this, data_, e);

@@ -40,7 +40,11 @@ bool PasswordChangeDialogFace::askPasswords(QString& oldPassword, QString& newPa
         dialog_.stare->setText(oldPassword);
         first_ = false;
     }
-    (dialog_.stare->text().isEmpty() ? dialog_.stare : dialog_.nowe)->setFocus();
+    QLineEdit* focus = std::exchange(atFault_, nullptr);
+    if (!focus)
+        focus = dialog_.stare->text().isEmpty() ? dialog_.stare : dialog_.nowe;
+    focus->setFocus();
+    focus->selectAll();
     if (dialog_.exec() != QDialog::Accepted)
         return false;
     oldPassword = dialog_.stare->text();
@@ -51,6 +55,12 @@ bool PasswordChangeDialogFace::askPasswords(QString& oldPassword, QString& newPa
 
 void PasswordChangeDialogFace::showMessage(const QString& caption, const QString& text)
 {
+    if (text == QStringLiteral("Twoje stare hasło jest nie prawidłowe."))
+        atFault_ = dialog_.stare;
+    else if (text == QStringLiteral("Twoje nowe hasło jest błędnie powtórzone."))
+        atFault_ = dialog_.powtorz;
+    else
+        atFault_ = dialog_.nowe;
     Messages::error(&dialog_, text, caption);
 }
 
@@ -59,5 +69,8 @@ int runPasswordChange(TNewSecurity& security, const QString& shownName, const QS
 {
     Tzmiana dialog(shownName, colour, parent);
     PasswordChangeDialogFace face(dialog);
-    return security.ZmienHaslo(shownName, oldPassword, face);
+    const int result = security.ZmienHaslo(shownName, oldPassword, face);
+    if (result == 1)
+        Messages::information(parent, QStringLiteral("Hasło zostało zmienione."), QStringLiteral("Zmiana hasła"));
+    return result;
 }

@@ -26,8 +26,10 @@ public:
 private:
     Tzmiana& dialog_;
     bool first_ = true;
+    // The field the last message was about: it gets the focus, its text selected.
+    QLineEdit* atFault_ = nullptr;
 };
 
-// ZmienHaslo with its dialog; 1 changed, 2 cancelled.
+// ZmienHaslo with its dialog; 1 changed (and confirmed to the user), 2 cancelled.
 int runPasswordChange(TNewSecurity& security, const QString& shownName, const QString& oldPassword, const QColor& colour,
                       QWidget* parent);

@@ -48,6 +48,9 @@ TEST(Desktop, ExpiryWording)
     EXPECT_EQ(expiryLine(now, now.addDays(1).addSecs(7200)), QStringLiteral("Hasło wygaśnie za 1 dzień."));
     EXPECT_EQ(expiryLine(now, now.addDays(2)), QStringLiteral("Hasło wygaśnie za 2 dni."));
     EXPECT_EQ(expiryLine(now, now.addDays(28)), QStringLiteral("Hasło wygaśnie za 28 dni."));
+    // Shown a moment after a change that set it 28 days ahead: still 28.
+    EXPECT_EQ(expiryLine(now.addMSecs(40), now.addDays(28)), QStringLiteral("Hasło wygaśnie za 28 dni."));
+    EXPECT_EQ(expiryLine(now, now.addDays(28).addSecs(-120)), QStringLiteral("Hasło wygaśnie za 27 dni."));
 }
 
 TEST(Desktop, LastLoginAndVersionLines)

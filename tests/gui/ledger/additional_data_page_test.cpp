@@ -6,7 +6,7 @@
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
 
-#include <QDateEdit>
+#include "gui/widgets/date_edit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -127,7 +127,7 @@ TEST_F(AdditionalDataPageTest, RatePeriodsAddChangeDeleteAndBadInput)
     QTest::mouseClick(page->addButton(), Qt::LeftButton);
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Nieprawidłowy procent: „dziesięć”. Wpisz liczbę, np. 11,25."),
                                      QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."),
-                                     QStringLiteral("Okres nakłada się na okres od 01.01.2026 do 30.06.2026 (11,25%).")}));
+                                     QStringLiteral("Zakończyć okres od 01.01.2026 (11,25%) dniem 31.05.2026?")}));
     EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from procenty")).toInt(), 1);
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -101,6 +102,51 @@ TEST_F(RegisterWindowsTest, SearchPageSearchesAsTheUserTypes)
     QTest::keyClick(page.edit2, Qt::Key_Return);
     EXPECT_EQ(current->id(), 5);
     EXPECT_EQ(cardTabs, (QList<int>{0}));
+}
+
+TEST_F(RegisterWindowsTest, SearchResultsStartAtTheNamesAndTakeTheArrowKeys)
+{
+    StudentSearchPage page(*data);
+    page.resize(700, 420);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.edit2->setFocus();
+    typePolish(page.edit2, QStringLiteral("001"));
+    ASSERT_EQ(page.DBGrid10->model()->rowCount(), 3);
+    QCoreApplication::processEvents();
+    const int gridTop = page.DBGrid10->y();
+    for (int c = 0; c < page.DBGrid10->model()->columnCount(); ++c)
+        if (page.DBGrid10->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Adres")) {
+            EXPECT_GE(page.DBGrid10->columnWidth(c), 250);
+        }
+
+    // Scrolled sideways to the addresses, the next search starts at the names again.
+    QScrollBar* sideways = page.DBGrid10->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    typePolish(page.edit2, QStringLiteral("2"));
+    EXPECT_EQ(sideways->value(), 0);
+
+    // Type, arrow down into the results, Enter opens the card.
+    QTest::keyClick(page.edit2, Qt::Key_Down);
+    EXPECT_TRUE(page.DBGrid10->hasFocus());
+    EXPECT_EQ(page.DBGrid10->currentIndex().row(), 0);
+    QTest::keyClick(page.DBGrid10, Qt::Key_Down);
+    const QString album = page.DBGrid10->model()->index(1, 4).data().toString();
+    QTest::keyClick(page.DBGrid10, Qt::Key_Return);
+    EXPECT_EQ(cardTabs, (QList<int>{0}));
+    EXPECT_EQ(data->dataset(QStringLiteral("ds_studenci"))->value(QStringLiteral("NumerAlbumu")).toString(), album);
+    QTest::keyClick(page.DBGrid10, Qt::Key_Up);
+    QTest::keyClick(page.DBGrid10, Qt::Key_Up);
+    EXPECT_TRUE(page.edit2->hasFocus());
+
+    // "Nie znalazłeś..." has its own place: the grid stays where it was.
+    typePolish(page.edit2, QStringLiteral("Qx")); // back by arrow, the text selected: typing replaces it
+    EXPECT_TRUE(page.hint->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.DBGrid10->y(), gridTop);
+    screenshot(&page, QStringLiteral("str_find_nothing_found"));
 }
 
 TEST_F(RegisterWindowsTest, SearchPageJumpsAndListsPremiumChanges)
@@ -205,6 +251,26 @@ TEST_F(RegisterWindowsTest, PayersPageAddsChangesAndRefusesToDeleteAPartyInUse)
     EXPECT_FALSE(panel.usun->isEnabled());
 }
 
+TEST_F(RegisterWindowsTest, APartyWithoutANameIsRefused)
+{
+    PayersPage page(*data);
+    page.show();
+    answerNext<Tfrmplatnik>([this](Tfrmplatnik* f) {
+        QTest::keyClick(f->nazwa, Qt::Key_Return); // "Dodaj..." then Enter at once
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Podaj nazwę płatnika.")});
+        EXPECT_TRUE(f->isVisible());
+        typePolish(f->nazwa, QStringLiteral("   "));
+        QTest::keyClick(f->nazwa, Qt::Key_Return);
+        EXPECT_EQ(messages.size(), 2);
+        QTest::keyClick(f->nazwa, Qt::Key_A, Qt::ControlModifier);
+        typePolish(f->nazwa, QStringLiteral("Spółdzielnia Łąka"));
+        QTest::keyClick(f->nazwa, Qt::Key_Return);
+    });
+    page.panel->dodaj->click();
+    ASSERT_EQ(page.panel->list().rowCount(), 1);
+    EXPECT_EQ(page.panel->list().value(QStringLiteral("nazwa")).toString(), QStringLiteral("Spółdzielnia Łąka"));
+}
+
 class PayerChooserTest : public RegisterWindowsTest {
 protected:
     void SetUp() override
@@ -240,11 +306,14 @@ TEST_F(PayerChooserTest, OpensOnWhatThePaymentNames)
     EXPECT_TRUE(chooser.payers->studentLink->isHidden());
     EXPECT_FALSE(chooser.payers->grid->isEnabled());
     EXPECT_FALSE(chooser.payers->wyszukaj->isEnabled());
-    EXPECT_TRUE(chooser.payers->zmien->isEnabled());
+    // Nothing acts on a row the user cannot see chosen.
+    EXPECT_FALSE(chooser.payers->zmien->isEnabled());
+    EXPECT_FALSE(chooser.payers->usun->isEnabled());
 
     chooser.payerOther->setChecked(true);
     EXPECT_TRUE(chooser.payers->studentLink->isVisible());
     EXPECT_TRUE(chooser.payers->grid->isEnabled());
+    EXPECT_TRUE(chooser.payers->usun->isEnabled());
     typePolish(chooser.payers->wyszukaj, QStringLiteral("bank ł"));
     EXPECT_EQ(chooser.payers->currentId(), bank);
     screenshot(&chooser, QStringLiteral("Twplatnika"));

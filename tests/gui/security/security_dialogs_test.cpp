@@ -53,6 +53,40 @@ TEST_F(SecurityDialogsTest, PasswordChangeDialogFromTheDesktop)
     EXPECT_EQ(window->desktop->wygasa->text(), QStringLiteral("Hasło wygaśnie za 28 dni."));
 }
 
+TEST_F(SecurityDialogsTest, PasswordChangeRetriesOnTheFieldAtFaultAndConfirms)
+{
+    start(everyRight());
+    Clock::setToday(fixedToday()); // the time of day runs on, as at the desk
+    int shown = 0;
+    QTimer person; // acts whenever the dialog is up: once after the error, once more
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Tzmiana*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (++shown > 2) {
+            dialog->reject(); // never wait on a dialog nobody answers
+            return;
+        }
+        if (shown == 1) {
+            typePolish(dialog->stare, QStringLiteral("złe123"));
+            typePolish(dialog->nowe, QStringLiteral("nowe4567"));
+            typePolish(dialog->powtorz, QStringLiteral("nowe4567"));
+        } else {
+            // Back on the old password, all of it selected: typing replaces it.
+            EXPECT_EQ(dialog->focusWidget(), dialog->stare);
+            EXPECT_EQ(dialog->stare->selectedText(), QStringLiteral("złe123"));
+            typePolish(dialog->stare, QStringLiteral("tajne123"));
+        }
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    person.start(20);
+    window->changePassword();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Zmiana hasła: Twoje stare hasło jest nie prawidłowe."),
+                                     QStringLiteral("Zmiana hasła: Hasło zostało zmienione.")}));
+    EXPECT_EQ(window->desktop->wygasa->text(), QStringLiteral("Hasło wygaśnie za 28 dni."));
+}
+
 TEST_F(SecurityDialogsTest, ResetDialogWalksBothSteps)
 {
     LocalHttpServer gateway("OK");

@@ -8,3 +8,5 @@ Migration migrationStartupRepairIndexes();
 Migration migrationStudentGroupsAndPayerLinks();
 Migration migrationUsersAndRights();
 Migration migrationLedgerCoveringIndexes();
+Migration migrationStudentApplications();
+Migration migrationChargeTemplates();

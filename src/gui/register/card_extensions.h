@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class StudentCardPage;
+
+// How later subsystems fill the student card without editing it. Each
+// registers, in its register...Pages() function:
+// - the content of its tab of Rzpagecontrol1 (the card owns the 13 tabs and
+//   their captions, so indices hold) and, for the account lists, the builder
+//   the tab change runs;
+// - its entries of the card's "Wpłaty" and "Płatności" menus;
+// - steps that run after every card refresh (lines of their own);
+// - the handler of "Rodzaj płatności" (the picker stays read-only without one).
+namespace CardExtensions {
+using TabContent = std::function<QWidget*(StudentCardPage& card)>;
+using ListBuilder = std::function<void(StudentCardPage& card)>;
+void registerTab(int index, TabContent content, ListBuilder builder = {});
+TabContent tabContent(int index);
+ListBuilder listBuilder(int index);
+
+enum class Menu { Wplaty, Platnosci };
+using MenuAction = std::function<void(StudentCardPage& card)>;
+// Entries appear in the order of `order`; the card puts its own
+// "Zaawansowane..." into "Płatności" at order 100.
+void registerMenuAction(Menu menu, int order, const QString& caption, MenuAction run);
+struct MenuEntry {
+    int order;
+    QString caption;
+    MenuAction run;
+};
+QList<MenuEntry> menuActions(Menu menu);
+
+using RefreshStep = std::function<void(StudentCardPage& card)>;
+void registerRefreshStep(RefreshStep step);
+const QList<RefreshStep>& refreshSteps();
+
+// Returns true when the new kind was taken (false puts the old one back).
+using PaymentKindChange = std::function<bool(StudentCardPage& card, int oldKind, int newKind)>;
+void setPaymentKindChange(PaymentKindChange change);
+const PaymentKindChange& paymentKindChange();
+}
