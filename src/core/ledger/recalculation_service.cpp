@@ -83,6 +83,29 @@ QString groupSql(const Dialect& d, int kind, int size)
     }
 }
 
+// How a group's rows are chosen: the group's keys in order, the statement's
+// size (ByRange or the number of keys) and what it binds.
+struct KeySelection {
+    std::vector<qint64> sorted;
+    int size = ByRange;
+    QList<qint64> bound;
+
+    template <typename Keys>
+    explicit KeySelection(const Keys& keys) : sorted(keys.begin(), keys.end())
+    {
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        if (sorted.empty())
+            return;
+        if (sorted.back() - sorted.front() < 4 * qint64(sorted.size())) {
+            bound = {sorted.front(), sorted.back()};
+        } else {
+            size = int(sorted.size());
+            bound = QList<qint64>(sorted.begin(), sorted.end());
+        }
+    }
+};
+
 // Rows come ordered by student; tells whether a row's student is one of the
 // group's (ordered) keys, moving along with the rows.
 class GroupMember {
@@ -157,12 +180,17 @@ void BalanceRecalculation::loadRates()
     ratesEdits_ = edits;
 }
 
-std::vector<BalanceRecalculation::Student> BalanceRecalculation::readStudents(LedgerRows& rows)
+std::vector<BalanceRecalculation::Student> BalanceRecalculation::readStudents(LedgerRows& rows, const std::vector<qint64>* only)
 {
     std::vector<Student> result;
+    std::optional<GroupMember> member;
+    if (only)
+        member.emplace(*only);
     while (rows.next()) {
         Student s;
         s.id = rows.integer(0);
+        if (member && !(*member)(s.id))
+            continue;
         if (!rows.isNull(1))
             s.accrue = rows.flag(1);
         if (!rows.isNull(2))
@@ -176,15 +204,13 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::computeGroup(cons
 {
     std::vector<std::optional<Recalculated>> figures(students.size());
     loadRates();
-    std::vector<qint64>& sorted = sortedKeys_;
-    sorted.clear();
+    std::vector<qint64> ids;
     for (const Student& s : students)
-        sorted.push_back(s.id);
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const bool byRange = sorted.back() - sorted.front() < 4 * qint64(sorted.size());
-    const int size = byRange ? ByRange : int(sorted.size());
-    const QList<qint64> keys = byRange ? QList<qint64>{sorted.front(), sorted.back()} : QList<qint64>(sorted.begin(), sorted.end());
+        ids.push_back(s.id);
+    const KeySelection selection(ids);
+    const std::vector<qint64>& sorted = selection.sorted;
+    const int size = selection.size;
+    const QList<qint64>& keys = selection.bound;
 
     // Flat lists ordered by student, kept between groups: no allocation
     // per student, and each student's rows are one range.
@@ -381,9 +407,10 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
         const QList<qint64> part = ids.mid(from, groupSize_);
         std::vector<Student> students;
         try {
-            LedgerRows& q = rows(Students, int(part.size()));
-            q.exec(part);
-            std::vector<Student> found = readStudents(q);
+            const KeySelection selection(part);
+            LedgerRows& q = rows(Students, selection.size);
+            q.exec(selection.bound);
+            std::vector<Student> found = readStudents(q, selection.size == ByRange ? &selection.sorted : nullptr);
             std::sort(found.begin(), found.end(), [](const Student& a, const Student& b) { return a.id < b.id; });
             // Keep the order asked for.
             for (qint64 id : part) {

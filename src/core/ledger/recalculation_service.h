@@ -110,7 +110,8 @@ private:
     std::vector<std::optional<Recalculated>> computeGroup(const std::vector<Student>& students, const Failed& failed);
     // Stores a group and tells `stored` of each student stored; returns how many.
     int storeGroupAndReport(const std::vector<Student>& students, const Stored& stored, const Failed& failed);
-    std::vector<Student> readStudents(LedgerRows& rows);
+    // The students the rows give; with `only` (ordered keys), only those.
+    std::vector<Student> readStudents(LedgerRows& rows, const std::vector<qint64>* only = nullptr);
     void loadRates();
     void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures, const Failed& failed);
     void logError(const QString& message, const QString& className);
@@ -131,6 +132,5 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
     std::unique_ptr<BalanceWriter> writer_;
     GroupRows buffers_;
-    std::vector<qint64> sortedKeys_;
     std::vector<qint64> failed_;
 };
