@@ -94,6 +94,14 @@ double median(const std::string& name, double Run::*part)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Every run starts as a command does, with the previous run's writes
+// copied from the write-ahead log into the file (not timed): otherwise the
+// one after a run that wrote every student reads through the log.
+void settle()
+{
+    database->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 void record(benchmark::State& state, const char* name, Run run)
 {
     state.SetIterationTime(run.wall);
@@ -118,6 +126,9 @@ void BM_PhysicalBound(benchmark::State& state)
     std::vector<Active> active;
     double readSeconds = 0, writeSeconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
         qint64 sum = 0;
         active.clear();
         const Run read = timed([&] {
@@ -163,8 +174,12 @@ void BM_RecalcAll(benchmark::State& state)
 {
     int students = 0;
     BalanceRecalculation service(*database, QStringLiteral("bench"), holidayCalendar());
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
         record(state, "RecalcAll", timed([&] { students = service.recalculateActive(); }));
+    }
     state.counters["students"] = students;
     state.counters["peak_rss_MB"] = peakMemoryMiB();
 }
@@ -173,11 +188,15 @@ void BM_SaldoWalk(benchmark::State& state)
 {
     BatchWalk::Outcome outcome;
     QString caption;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
         record(state, "SaldoWalk", timed([&] {
                    outcome = BatchWalk(*module).run([&caption](int row, int rows) { caption = QStringLiteral("%1/%2").arg(row).arg(rows); },
                                                     [] { QCoreApplication::processEvents(); });
                }));
+    }
     state.counters["students"] = outcome.processed;
     state.counters["failed"] = outcome.failed;
 }
@@ -186,6 +205,7 @@ void BM_OneStudentCard(benchmark::State& state)
 {
     const qint64 id = BenchRegister::longHistoryStudent(module->adoc());
     recalculateStudent(*module, id); // the card's first step onto a student prepares what it keeps
+    settle();
     for (auto _ : state)
         record(state, "OneStudentCard", timed([&] { recalculateStudent(*module, id); }));
 }
