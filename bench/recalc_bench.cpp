@@ -204,6 +204,10 @@ void BM_SaldoWalk(benchmark::State& state)
 void BM_OneStudentCard(benchmark::State& state)
 {
     const qint64 id = BenchRegister::longHistoryStudent(module->adoc());
+    if (id == 0) {
+        state.SkipWithError("no student with ten years of ledger in this database");
+        return;
+    }
     recalculateStudent(*module, id); // the card's first step onto a student prepares what it keeps
     settle();
     for (auto _ : state)
