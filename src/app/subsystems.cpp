@@ -6,6 +6,7 @@
 #include "gui/ledger/additional_data_page.h"
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/recalculate_balances_button.h"
+#include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
 
 void registerSubsystems()
@@ -19,4 +20,5 @@ void registerSubsystems()
     registerChargeCardTabs();
     registerRecalculateBalancesTool();
     registerAccounts();
+    registerPaymentPages();
 }

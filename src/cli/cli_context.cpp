@@ -24,7 +24,8 @@ std::unique_ptr<Database> CliContext::openDatabase(bool create) const
         db = Database::openSqlite(dbFile, create);
     } else {
         QString error;
-        const auto settings = configuredConnection(programFolder(), QStringLiteral("db.udl"), &error);
+        const auto settings = udlFile.isEmpty() ? configuredConnection(programFolder(), QStringLiteral("db.udl"), &error)
+                                                : readDataLinkPath(programFolder(), udlFile, &error);
         if (!settings)
             throw DbError(error);
         db = Database::open(*settings, create);

@@ -13,14 +13,15 @@ class Database;
 struct CliContext {
     QString home;
     QString dbFile;
+    QString udlFile;
     QDate today;
     bool json = false;
     QStringList args;
 
-    // Opens --db, or what AccessDB/db.udl names, or the embedded default;
-    // brings the embedded schema up to date. Throws DbError. Only the commands
-    // that make a database (init, demo) pass `create`: for any other a
-    // mistyped path must not become a new empty database.
+    // Opens --db, or what --udl or AccessDB/db.udl names, or the embedded
+    // default; brings the program's schema up to date. Throws DbError. Only
+    // the commands that make a database (init, demo) pass `create`: for any
+    // other a mistyped path must not become a new empty database.
     std::unique_ptr<Database> openDatabase(bool create = false) const;
 };
 
@@ -38,5 +39,10 @@ int commandHolidays(CliContext& context);
 int commandStudent(CliContext& context);
 int commandHistory(CliContext& context);
 int commandAccount(CliContext& context);
+int commandPayers(CliContext& context);
 int commandCheck(CliContext& context);
 int commandCharge(CliContext& context);
+int commandNumber(CliContext& context);
+int commandPayment(CliContext& context);
+int commandMonth(CliContext& context);
+int commandRepost(CliContext& context);

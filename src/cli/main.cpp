@@ -9,7 +9,7 @@
 
 namespace {
 const char* const usage =
-    "Użycie: solvarenta-cli [--home KATALOG] [--db PLIK] [--today RRRR-MM-DD] [--json] POLECENIE [argumenty]\n"
+    "Użycie: solvarenta-cli [--home KATALOG] [--db PLIK | --udl PLIK] [--today RRRR-MM-DD] [--json] POLECENIE [argumenty]\n"
     "\n"
     "Polecenia:\n"
     "  init                                   tworzy lub aktualizuje schemat bazy\n"
@@ -38,7 +38,14 @@ const char* const usage =
     "  charge due ID RRRR-MM-DD               nowy termin obciążenia\n"
     "  charge payday --student ID --day N     dzień zapłaty niezapłaconego czesnego (1-31)\n"
     "  charge tranche ID IDTRANSZY            transza pokrywająca obciążenie (0: wpłata własna)\n"
-    "  charge delete ID [ID...]               usuwa niezapłacone obciążenia studenta, wszystkie albo żadne\n";
+    "  charge delete ID [ID...]               usuwa niezapłacone obciążenia studenta, wszystkie albo żadne\n"
+    "  payers (list | add NAZWA [--adres A] [--kod K] [--miasto M] [--nip N]\n"
+    "         | change ID [--nazwa N] [pola jak przy add] | remove ID)\n"
+    "                                         płatnicy i odbiorcy\n"
+    "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
+    "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
+    "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
+    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -53,6 +60,11 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("account"), commandAccount},
         {QStringLiteral("check"), commandCheck},
         {QStringLiteral("charge"), commandCharge},
+        {QStringLiteral("payers"), commandPayers},
+        {QStringLiteral("number"), commandNumber},
+        {QStringLiteral("payment"), commandPayment},
+        {QStringLiteral("month"), commandMonth},
+        {QStringLiteral("repost"), commandRepost},
     };
     return table;
 }
@@ -79,6 +91,8 @@ int main(int argc, char** argv)
             context.home = needValue(a);
         } else if (a == QLatin1String("--db")) {
             context.dbFile = needValue(a);
+        } else if (a == QLatin1String("--udl")) {
+            context.udlFile = needValue(a);
         } else if (a == QLatin1String("--today")) {
             const QString text = needValue(a);
             context.today = QDate::fromString(text, Qt::ISODate);
@@ -101,6 +115,10 @@ int main(int argc, char** argv)
         } else {
             command = a;
         }
+    }
+    if (!context.dbFile.isEmpty() && !context.udlFile.isEmpty()) {
+        err() << "Opcje --db i --udl wykluczają się.\n" << usage;
+        return 2;
     }
     const auto it = commands().find(command);
     if (it == commands().end()) {

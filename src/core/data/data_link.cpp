@@ -6,6 +6,7 @@
 
 namespace {
 const QString sqliteProvider = QStringLiteral("SQLite");
+const QString postgreSqlProvider = QStringLiteral("PostgreSQL");
 
 bool looksLikeUtf16Le(const QByteArray& bytes)
 {
@@ -95,6 +96,8 @@ std::optional<ConnectionSettings> parseDataLink(const QString& text, QString* er
         known = known || provider.startsWith(p, Qt::CaseInsensitive);
     if (known) {
         settings.kind = ConnectionSettings::Kind::SqlServer;
+    } else if (provider.startsWith(postgreSqlProvider, Qt::CaseInsensitive)) {
+        settings.kind = ConnectionSettings::Kind::PostgreSql;
     } else if (provider.compare(sqliteProvider, Qt::CaseInsensitive) == 0) {
         settings.kind = ConnectionSettings::Kind::Sqlite;
     } else {
@@ -124,9 +127,14 @@ std::optional<ConnectionSettings> readDataLinkFile(const QString& programFolder,
                                                    QString* error)
 {
     const QString path = programFolder + QStringLiteral("AccessDB/") + fileName;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return std::nullopt;
+    return readDataLinkPath(programFolder, path, error);
+}
+
+std::optional<ConnectionSettings> readDataLinkPath(const QString& programFolder, const QString& path, QString* error)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("Nie można odczytać pliku połączenia %1: %2").arg(path, file.errorString());

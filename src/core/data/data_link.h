@@ -7,11 +7,11 @@
 // What a data-link file (AccessDB/db.udl and its siblings) says about where the
 // data lives.
 struct ConnectionSettings {
-    enum class Kind { SqlServer, Sqlite };
+    enum class Kind { SqlServer, Sqlite, PostgreSql };
     Kind kind = Kind::Sqlite;
     // The connection string as the data-link rules rewrite it ("Provider Name=...").
     QString connectionString;
-    QString dataSource;     // server, or the SQLite file
+    QString dataSource;     // server ("host" or "host,port"), or the SQLite file
     QString initialCatalog; // database on the server; empty for SQLite
     QString userId;
     QString password;
@@ -44,6 +44,11 @@ ConnectionSettings embeddedConnection(const QString& programFolder);
 // file that cannot be read or understood.
 std::optional<ConnectionSettings> configuredConnection(const QString& programFolder, const QString& fileName,
                                                        QString* error);
+
+// Reads a data-link file anywhere (the tool's --udl); a relative SQLite file
+// lies in the program folder, as with AccessDB's files. A missing file is an
+// error here.
+std::optional<ConnectionSettings> readDataLinkPath(const QString& programFolder, const QString& path, QString* error);
 
 // Reads AccessDB/<fileName> in the program folder. No file: std::nullopt and no
 // error. A file that cannot be read or understood: std::nullopt and `error`.

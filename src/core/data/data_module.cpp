@@ -101,7 +101,7 @@ void TdaneDB::runStartupMaintenance()
     db.exec(QStringLiteral("update faktury set ktowys=:k where ktowys is null"),
             {{QStringLiteral("k"), Settings::text(QStringLiteral("firma/wystawca"), QStringLiteral("Kwestura"))}});
     db.exec(QStringLiteral("update obciazenia set zaplacone=0 where zaplacone is null"));
-    if (!db.dialect().isSqlite())
+    if (!db.dialect().ownsSchema())
         db.exec(QStringLiteral("alter table Decyzja alter column PowodOdmowy varchar(2000)"));
     db.exec(QStringLiteral("update wplaty set lcid=1045 where lcid is null"));
     db.exec(QStringLiteral("update wplaty set NeedInv=0 where NeedInv is null"));

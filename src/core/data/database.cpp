@@ -1,5 +1,6 @@
 #include "core/data/database.h"
 
+#include "core/data/postgres_connection.h"
 #include "core/data/schema.h"
 #include "core/data/sqlite_functions.h"
 
@@ -74,9 +75,9 @@ bool onNetworkFileSystem(const QString& folder)
 
 Query::Query(Database& db, const QString& sql) : db_(db), q_(db.connection()), sql_(sql)
 {
-    q_.setForwardOnly(true);
+    q_.setForwardOnly(db.dialect().streamsRows());
     q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q_.prepare(sql))
+    if (!q_.prepare(db.dialect().nativeSql(sql)))
         throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql);
 }
 
@@ -103,7 +104,8 @@ Query& Query::bindList(const QString& name, const QList<qint64>& values)
 Query& Query::exec()
 {
     if (!q_.exec())
-        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql_);
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q_.lastError().text() + QStringLiteral("\n") + sql_,
+                      q_.lastError().nativeErrorCode());
     return *this;
 }
 
@@ -190,9 +192,14 @@ QDateTime Query::dateTime(const QString& column) const
     return db_.dialect().dateTimeFromDb(value(column));
 }
 
-qint64 Query::lastInsertId(const QString& table)
+qint64 Query::insertedKey()
 {
-    return db_.dialect().lastInsertId(db_.connection(), q_, table);
+    if (!q_.isSelect() || !q_.next() || q_.value(0).isNull())
+        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), q_.lastError().text() + QStringLiteral("\n") + sql_);
+    const qint64 key = q_.value(0).toLongLong();
+    // The row is written; an unfinished statement would keep SQLite from committing.
+    q_.finish();
+    return key;
 }
 
 // ---- Database ---------------------------------------------------------------
@@ -320,6 +327,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
 {
     if (settings.kind == ConnectionSettings::Kind::Sqlite)
         return openSqliteFile(settings, createSqliteFile);
+    if (settings.kind == ConnectionSettings::Kind::PostgreSql)
+        return openPostgreSql(settings, nextConnectionName());
 
     const QString name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
@@ -352,8 +361,25 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
     return std::unique_ptr<Database>(new Database(db, Dialect(Dialect::Kind::SqlServer), settings));
 }
 
+namespace {
+// A statement without parameters runs as it is: PostgreSQL prepares only
+// queries and row changes, never schema or session statements.
+QSqlQuery runDirect(Database& db, const QString& sql)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(db.dialect().streamsRows());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(db.dialect().nativeSql(sql)))
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q.lastError().text() + QStringLiteral("\n") + sql,
+                      q.lastError().nativeErrorCode());
+    return q;
+}
+}
+
 int Database::exec(const QString& sql, SqlParams params)
 {
+    if (params.size() == 0)
+        return runDirect(*this, sql).numRowsAffected();
     Query q(*this, sql);
     q.bind(params);
     q.exec();
@@ -362,6 +388,10 @@ int Database::exec(const QString& sql, SqlParams params)
 
 QVariant Database::scalar(const QString& sql, SqlParams params)
 {
+    if (params.size() == 0) {
+        QSqlQuery q = runDirect(*this, sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
     Query q(*this, sql);
     q.bind(params);
     q.exec();
@@ -372,5 +402,11 @@ bool Database::tableExists(const QString& table)
 {
     if (dialect_.isSqlite())
         return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=:t collate nocase"), {{QStringLiteral("t"), table}}).toInt() > 0;
+    if (dialect_.isPostgreSql())
+        return scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema() "
+                                     "and table_name=lower(:t)"),
+                      {{QStringLiteral("t"), table}})
+                   .toInt()
+            > 0;
     return scalar(QStringLiteral("select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME=:t"), {{QStringLiteral("t"), table}}).toInt() > 0;
 }

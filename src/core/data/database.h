@@ -77,7 +77,8 @@ public:
     QDate date(const QString& column) const;
     QDateTime dateTime(const QString& column) const;
 
-    qint64 lastInsertId(const QString& table);
+    // The key an insert written with Dialect::returningKey() read back.
+    qint64 insertedKey();
     int numRowsAffected() const { return q_.numRowsAffected(); }
     QSqlQuery& raw() { return q_; }
 
@@ -95,7 +96,8 @@ private:
 
 // An open connection and its dialect. The embedded database gets, on every
 // connection, the server functions the system's SQL uses and Polish-aware
-// case folding, so that one SQL text serves both databases.
+// case folding; PostgreSQL gets them from the schema; so that one SQL text
+// serves every database.
 class Database {
 public:
     ~Database();
@@ -122,8 +124,10 @@ public:
     // The value as the driver takes it (money and dates converted by the dialect).
     QVariant bindable(const SqlValue& value) const;
 
-private:
+    // Wraps a connection opened by one of the engine-specific routines.
     Database(QSqlDatabase db, Dialect dialect, ConnectionSettings settings);
+
+private:
     static std::unique_ptr<Database> openSqliteFile(const ConnectionSettings& settings, bool create);
     void setSqliteJournal(int busyMs, const QString& cannotOpen);
     QSqlDatabase db_;

@@ -2,9 +2,75 @@
 
 #include "core/data/db_error.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+
+namespace {
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+}
+
+QString Dialect::nativeSql(const QString& sql) const
+{
+    if (kind_ != Kind::PostgreSql)
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 8);
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal or a quoted name goes through whole.
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype last = end < 0 ? sql.size() - 1 : end;
+            out += QStringView(sql).mid(i, last - i + 1);
+            i = last;
+            continue;
+        }
+        const qsizetype close = c == QLatin1Char('[') ? sql.indexOf(QLatin1Char(']'), i + 1) : -1;
+        if (close > i + 1) {
+            QString name = sql.mid(i + 1, close - i - 1);
+            bool plain = true;
+            for (const QChar n : name)
+                plain = plain && isNameChar(n);
+            if (plain)
+                name = name.toLower();
+            out += QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            i = close;
+            continue;
+        }
+        // The shared system names a column "do", a word PostgreSQL reserves
+        // (":do" is a parameter, not the column).
+        if ((c == QLatin1Char('d') || c == QLatin1Char('D')) && i + 1 < sql.size()
+            && (sql[i + 1] == QLatin1Char('o') || sql[i + 1] == QLatin1Char('O')) && (i == 0 || (!isNameChar(sql[i - 1]) && sql[i - 1] != QLatin1Char(':')))
+            && (i + 2 == sql.size() || !isNameChar(sql[i + 2]))) {
+            out += QStringLiteral("\"do\"");
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString Dialect::returningKey(const QString& insertSql, const QString& keyColumn) const
+{
+    if (kind_ == Kind::SqlServer)
+        return QStringLiteral("set nocount on; %1; select cast(scope_identity() as bigint)").arg(insertSql);
+    return insertSql + QStringLiteral(" returning ") + keyColumn;
+}
+
+QString Dialect::writeLock() const
+{
+    // Any fixed number; the lock ends with the transaction.
+    return kind_ == Kind::PostgreSql ? QStringLiteral("select pg_advisory_xact_lock(70205011)") : QString();
+}
+
+QString Dialect::seriesLock() const
+{
+    if (kind_ != Kind::SqlServer)
+        return QString();
+    return QStringLiteral("exec sp_getapplock @Resource= :r, @LockMode='Exclusive', @LockOwner='Transaction'");
+}
 
 QString Dialect::distinctValues(const QString& table, const QString& column) const
 {
@@ -20,28 +86,35 @@ QString Dialect::distinctValues(const QString& table, const QString& column) con
 
 QString Dialect::top(int rows) const
 {
-    return isSqlite() ? QString() : QStringLiteral("top %1 ").arg(rows);
+    return kind_ == Kind::SqlServer ? QStringLiteral("top %1 ").arg(rows) : QString();
 }
 
 QString Dialect::limit(int rows) const
 {
-    return isSqlite() ? QStringLiteral(" limit %1").arg(rows) : QString();
+    return kind_ == Kind::SqlServer ? QString() : QStringLiteral(" limit %1").arg(rows);
 }
 
 QString Dialect::noLock() const
 {
-    return isSqlite() ? QString() : QStringLiteral(" with (nolock)");
+    return kind_ == Kind::SqlServer ? QStringLiteral(" with (nolock)") : QString();
 }
 
 QString Dialect::dateOnly(const QString& expression) const
 {
-    return isSqlite() ? QStringLiteral("(substr(%1,1,10)||' 00:00:00')").arg(expression)
-                      : QStringLiteral("cast(floor(cast(%1 as float)) as datetime)").arg(expression);
+    switch (kind_) {
+    case Kind::Sqlite:
+        return QStringLiteral("(substr(%1,1,10)||' 00:00:00')").arg(expression);
+    case Kind::PostgreSql:
+        return QStringLiteral("date_trunc('day', %1)").arg(expression);
+    case Kind::SqlServer:
+        break;
+    }
+    return QStringLiteral("cast(floor(cast(%1 as float)) as datetime)").arg(expression);
 }
 
 QString Dialect::concat(const QString& left, const QString& right) const
 {
-    return isSqlite() ? QStringLiteral("(%1 || %2)").arg(left, right) : QStringLiteral("(%1 + %2)").arg(left, right);
+    return kind_ == Kind::SqlServer ? QStringLiteral("(%1 + %2)").arg(left, right) : QStringLiteral("(%1 || %2)").arg(left, right);
 }
 
 QString Dialect::inList(const QString& name, int count)
@@ -67,7 +140,9 @@ QString Dialect::escapeLike(const QString& text)
 QString Dialect::beginsWith(const QString& column, const QString& param) const
 {
     const QString like = QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
-    if (!isSqlite())
+    // PostgreSQL's case-insensitive text serves only comparisons from an
+    // index, never LIKE: there too the range finds the rows.
+    if (kind_ == Kind::SqlServer)
         return like;
     return QStringLiteral("(%1 >= :%2_from and %1 < :%2_to and %3)").arg(column, param, like);
 }
@@ -107,7 +182,9 @@ QVariant Dialect::toDb(const QDate& day) const
 {
     if (!day.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    if (isSqlite())
+    // Text for PostgreSQL too: its driver sends a QDateTime converted to UTC,
+    // and the columns hold the office's wall-clock time.
+    if (kind_ != Kind::SqlServer)
         return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
     return QDateTime(day, QTime(0, 0));
 }
@@ -116,7 +193,7 @@ QVariant Dialect::toDb(const QDateTime& moment) const
 {
     if (!moment.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    if (isSqlite())
+    if (kind_ != Kind::SqlServer)
         return sqliteDateTimeText(moment);
     return moment;
 }
@@ -139,7 +216,8 @@ std::optional<Money> Dialect::moneyFromDb(const QVariant& value) const
             return Money::fromUnits(units);
         return std::nullopt;
     }
-    // SQL Server's money arrives as a decimal string under high precision.
+    // Server money (SQL Server's money, PostgreSQL's numeric) arrives as a
+    // decimal string under high precision.
     return Money::parse(value.toString());
 }
 
@@ -214,8 +292,12 @@ QDateTime Dialect::dateTimeFromDb(const QVariant& value) const
 {
     if (value.isNull() || !value.isValid())
         return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDateTime) {
+        // PostgreSQL's driver marks a time without zone as UTC; the stored
+        // numbers are the wall-clock time and stay as they are.
+        const QDateTime moment = value.toDateTime();
+        return kind_ == Kind::PostgreSql ? QDateTime(moment.date(), moment.time()) : moment;
+    }
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     const QString text = value.toString().trimmed();
@@ -239,17 +321,4 @@ QDate Dialect::dateFromDb(const QVariant& value) const
     default:
         return dayFromText(QStringView(value.toString()));
     }
-}
-
-qint64 Dialect::lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const
-{
-    Q_UNUSED(table);
-    if (isSqlite())
-        return query.lastInsertId().toLongLong();
-    // The key made on this connection: IDENT_CURRENT would answer the last key
-    // of the table made by any workstation, and link a row to another user's.
-    QSqlQuery ident(db);
-    if (!ident.exec(QStringLiteral("select @@IDENTITY")) || !ident.next() || ident.value(0).isNull())
-        throw DbError(QStringLiteral("Nie można odczytać klucza nowego wiersza."), ident.lastError().text());
-    return ident.value(0).toLongLong();
 }

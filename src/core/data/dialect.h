@@ -10,17 +10,44 @@
 #include <QVariant>
 #include <optional>
 
-class QSqlDatabase;
-class QSqlQuery;
+#include <QStringList>
 
-// The few things that differ between SQL Server and the embedded SQLite
-// database. Nowhere else does code ask which database it is on.
+// The few things that differ between SQL Server, PostgreSQL and the embedded
+// SQLite database. Nowhere else does code ask which database it is on.
 class Dialect {
 public:
-    enum class Kind { SqlServer, Sqlite };
+    enum class Kind { SqlServer, Sqlite, PostgreSql };
     explicit Dialect(Kind kind) : kind_(kind) {}
     Kind kind() const { return kind_; }
     bool isSqlite() const { return kind_ == Kind::Sqlite; }
+    bool isPostgreSql() const { return kind_ == Kind::PostgreSql; }
+    // The program creates and upgrades the schema (SQLite, PostgreSQL); on SQL
+    // Server it belongs to the shared system.
+    bool ownsSchema() const { return kind_ != Kind::SqlServer; }
+
+    // The system's SQL text as this database reads it. PostgreSQL knows no
+    // bracketed names: [plan] becomes "plan" (folded as unquoted names are,
+    // so it names the same column), [E-mail] keeps its spelling; and the
+    // column name do, a word it reserves, is quoted.
+    QString nativeSql(const QString& sql) const;
+    // Whether a read may stream its rows. PostgreSQL's driver cannot run a
+    // statement while another one's rows are still streaming, and code reads
+    // rows while it writes others, so there every result is fetched whole.
+    bool streamsRows() const { return kind_ != Kind::PostgreSql; }
+    // The insert reading back the new row's key in the same statement:
+    // "returning key" (SQLite, PostgreSQL), SCOPE_IDENTITY() in the same batch
+    // (SQL Server). Read it with Query::insertedKey().
+    QString returningKey(const QString& insertSql, const QString& keyColumn) const;
+    // What a transaction runs first so that writing transactions of every
+    // workstation take turns, as SQLite's BEGIN IMMEDIATE makes them: a
+    // value read inside (a number, a "still unused" check) stays true until
+    // the commit. Empty where the transaction's start already does it.
+    QString writeLock() const;
+    // A statement (parameter :r, the resource's name) taking an exclusive lock
+    // held until the transaction ends, for a document series; empty where the
+    // transaction's start already took the write lock (SQLite's BEGIN
+    // IMMEDIATE, PostgreSQL's writeLock()).
+    QString seriesLock() const;
 
     // "select " + top(1) + "* from t" + limit(1)
     QString top(int rows) const;
@@ -77,9 +104,6 @@ public:
     static QDate dayFromText(QByteArrayView text);
     static QDate dayFromText(QStringView text);
     static QTime timeFromText(QStringView text); // 00:00 for a day alone
-
-    // The key of the row the query just inserted into `table`.
-    qint64 lastInsertId(const QSqlDatabase& db, QSqlQuery& query, const QString& table) const;
 
 private:
     Kind kind_;

@@ -11,7 +11,7 @@ void SharedDataset::open()
 {
     QSqlQuery q(db_.connection());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql_))
+    if (!q.prepare(db_.dialect().nativeSql(sql_)))
         throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), q.lastError().text() + QStringLiteral("\n") + sql_);
     for (const auto& [param, value] : params_) {
         q.bindValue(QLatin1Char(':') + param, db_.bindable(value));

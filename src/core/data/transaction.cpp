@@ -11,6 +11,14 @@ Transaction::Transaction(Database& db) : db_(db)
     } else if (!db_.connection().transaction()) {
         throw DbError(QStringLiteral("Nie można rozpocząć transakcji."), db_.connection().lastError().text());
     }
+    if (const QString lock = db_.dialect().writeLock(); !lock.isEmpty()) {
+        try {
+            db_.exec(lock);
+        } catch (const DbError&) {
+            db_.connection().rollback();
+            throw;
+        }
+    }
     open_ = true;
 }
 

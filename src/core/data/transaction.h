@@ -2,9 +2,10 @@
 
 class Database;
 
-// All or nothing for ledger work that writes more than one row. On SQLite the
-// write lock is taken at the start (BEGIN IMMEDIATE), so numbers chosen inside
-// cannot be taken by another workstation before the commit. Leaving the scope
+// All or nothing for ledger work that writes more than one row. The write
+// lock is taken at the start (SQLite: BEGIN IMMEDIATE; PostgreSQL: the
+// dialect's lock), so numbers chosen inside cannot be taken by another
+// workstation before the commit. Leaving the scope
 // without commit() rolls everything back.
 class Transaction {
 public:

@@ -53,18 +53,18 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
                                q.toInt(QStringLiteral("LCID"), 1045)});
     }
 
-    Query student(db, QStringLiteral(
+    Query student(db, db.dialect().returningKey(QStringLiteral(
         "insert into studenci (Nazwisko, Imie, NumerAlbumu, NumerUmowy, DataUmowy, DataE, Plan, Tryb, Kierunek, "
         "Specjalnosc, Semestr, status, AdresZameldowania, KodZameldowania, MiastoZameldowania, \"E-mail\", lcid, "
         "rozliczone, idplatnika, ChceFakture, StudentNeedInv, od, zmiana, jakieodsetki, kadd, premiumset, premiumakcept) "
         "values (:n, :i, :a, :u, :du, :de, :p, :t, :k, :s, :sem, :st, :adr, :kod, :m, :e, :lcid, 0, 0, :cf, 0, 1, 0, 0, "
-        ":kadd, 0, 0)"));
+        ":kadd, 0, 0)"), QStringLiteral("ID")));
     Query charge(db, QStringLiteral(
         "insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, IDW, idtranszy, idwez, lcid) "
         "values (:s, :k, :z, :d, :dod, :zap, :idw, 0, 0, :lcid)"));
-    Query payment(db, QStringLiteral(
+    Query payment(db, db.dialect().returningKey(QStringLiteral(
         "insert into wplaty (IDStudenta, ZaCo, Data, Kwota, Sposob, DataZaplaty, idplatnika, idodbiorcy, idtranszy, lcid, "
-        "DataWystawieniaFaktury, NeedInv, InvSend) values (:s, :z, :d, :k, :sp, :d, 0, 0, 0, :lcid, :d, 0, 0)"));
+        "DataWystawieniaFaktury, NeedInv, InvSend) values (:s, :z, :d, :k, :sp, :d, 0, 0, 0, :lcid, :d, 0, 0)"), QStringLiteral("IDW")));
     Query document(db, QStringLiteral(
         "insert into faktury (IDWplaty, Tytulem, Numer, status, data, spos, KtoWys) values (:w, :t, :n, null, :d, :sp, 'Kwestura')"));
 
@@ -105,7 +105,7 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
                    {QStringLiteral("cf"), random() % 5 == 0 ? QStringLiteral("True") : QStringLiteral("False")},
                    {QStringLiteral("kadd"), int(random() % 10)}})
             .exec();
-        const qint64 studentId = student.lastInsertId(QStringLiteral("studenci"));
+        const qint64 studentId = student.insertedKey();
         ++summary.students;
 
         // Enrolment fee, then four instalments per academic year while the student studies.
@@ -142,7 +142,7 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
                            {QStringLiteral("sp"), random() % 10 == 0 ? QStringLiteral("Gotówka") : QStringLiteral("Przelew")},
                            {QStringLiteral("lcid"), place.lcid}})
                     .exec();
-                paymentId = payment.lastInsertId(QStringLiteral("wplaty"));
+                paymentId = payment.insertedKey();
                 ++summary.payments;
                 const int number = ++invoiceNumbers[paid.year()];
                 document

@@ -26,13 +26,14 @@ const DemoPayer payers[] = {
 
 void fillDemoPayers(Database& db, std::mt19937& random)
 {
-    Query add(db, QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"));
+    Query add(db, db.dialect().returningKey(QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"),
+                                            QStringLiteral("idplatnika")));
     QList<qint64> ids;
     for (const DemoPayer& p : payers) {
         add.bind({{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
                   {QStringLiteral("m"), p.miasto}, {QStringLiteral("nip"), p.nip}})
             .exec();
-        ids << add.lastInsertId(QStringLiteral("platnicy"));
+        ids << add.insertedKey();
     }
     // About one student in thirty has an employer paying; their payments name it.
     QList<qint64> students;

@@ -49,25 +49,25 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                            "(2, 'absolwent'), (3, 'rezygnacja'), (4, 'urlop dziekański')"));
     db.exec(QStringLiteral("insert into PoziomStudiow (NazwaPoziomuStudiow) values ('Studia podyplomowe'), "
                            "('Studia I stopnia'), ('Studia II stopnia')"));
-    Query branch(db, QStringLiteral("insert into miasta (miasto, litera, kraj) values (:m, :l, 'Polska')"));
-    Query plan(db, QStringLiteral("insert into plany (NazwaPlanu, ukryj, idMiasta, PoziomStudiow) values (:n, :u, :m, 1)"));
-    Query mode(db, QStringLiteral("insert into tryby (NazwaTrybu, Plan) values (:n, :p)"));
-    Query field(db, QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values (:n, :t)"));
-    Query specialisation(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneS, "
-                                  "CzesneR, CzesneL, LCID) values (:n, :k, :np, :m, :s, :r, :l, :lcid)"));
+    Query branch(db, db.dialect().returningKey(QStringLiteral("insert into miasta (miasto, litera, kraj) values (:m, :l, 'Polska')"), QStringLiteral("id")));
+    Query plan(db, db.dialect().returningKey(QStringLiteral("insert into plany (NazwaPlanu, ukryj, idMiasta, PoziomStudiow) values (:n, :u, :m, 1)"), QStringLiteral("IDPlanu")));
+    Query mode(db, db.dialect().returningKey(QStringLiteral("insert into tryby (NazwaTrybu, Plan) values (:n, :p)"), QStringLiteral("IDTrybu")));
+    Query field(db, db.dialect().returningKey(QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values (:n, :t)"), QStringLiteral("IDKierunku")));
+    Query specialisation(db, db.dialect().returningKey(QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneS, "
+                                  "CzesneR, CzesneL, LCID) values (:n, :k, :np, :m, :s, :r, :l, :lcid)"), QStringLiteral("IDSpecjalnosci")));
     int branchIndex = 0;
     for (const DemoBranch& b : branches) {
         branch.bind({{QStringLiteral("m"), b.name}, {QStringLiteral("l"), b.letter}}).exec();
-        const qint64 branchId = branch.lastInsertId(QStringLiteral("miasta"));
+        const qint64 branchId = branch.insertedKey();
         for (const DemoPlan& p : plansOf(b, branchIndex)) {
             plan.bind({{QStringLiteral("n"), p.name}, {QStringLiteral("u"), p.hidden}, {QStringLiteral("m"), branchId}}).exec();
-            const qint64 planId = plan.lastInsertId(QStringLiteral("plany"));
+            const qint64 planId = plan.insertedKey();
             for (const char* modeName : {"Niestacjonarne", "Stacjonarne"}) {
                 mode.bind({{QStringLiteral("n"), modeName}, {QStringLiteral("p"), planId}}).exec();
-                const qint64 modeId = mode.lastInsertId(QStringLiteral("tryby"));
+                const qint64 modeId = mode.insertedKey();
                 for (const Field& f : fields) {
                     field.bind({{QStringLiteral("n"), f.name}, {QStringLiteral("t"), modeId}}).exec();
-                    const qint64 fieldId = field.lastInsertId(QStringLiteral("kierunki"));
+                    const qint64 fieldId = field.insertedKey();
                     for (int s = 0; s < 3; ++s) {
                         // Some specialisations are no longer offered to new students.
                         const bool hidden = s == 2 && (p.hidden || random() % 4 == 0);
@@ -83,7 +83,7 @@ DemoStructure fillDemoStructure(Database& db, std::mt19937& random)
                                    {QStringLiteral("lcid"), euro ? 1031 : 1045}})
                             .exec();
                         if (!hidden && !p.hidden)
-                            out.specialisations << int(specialisation.lastInsertId(QStringLiteral("specjalnosci")));
+                            out.specialisations << int(specialisation.insertedKey());
                     }
                 }
             }

@@ -67,8 +67,8 @@ void fillDemoUsers(Database& db, DemoSummary& summary)
          {QStringLiteral("Logowanie"), QStringLiteral("Studenci"), QStringLiteral("Wyszukaj"), QStringLiteral("Stypendia"),
           QStringLiteral("Raporty"), QStringLiteral("Modyfikacja"), QStringLiteral("Tylko stypendia")}},
     };
-    Query user(db, QStringLiteral("insert into users (username, fullname, pass, pass2, ile, blokada, wygasa, lastlogin, canreset, phone, email) "
-                                  "values (:u, :f, :p, '', 0, 0, :w, :l, 1, :ph, :e)"));
+    Query user(db, db.dialect().returningKey(QStringLiteral("insert into users (username, fullname, pass, pass2, ile, blokada, wygasa, lastlogin, canreset, phone, email) "
+                                  "values (:u, :f, :p, '', 0, 0, :w, :l, 1, :ph, :e)"), QStringLiteral("idusera")));
     Query grant(db, QStringLiteral("insert into Permission (iduser, idprog, idpername) "
                                    "select :u, :prog, idpername from PermissionNames where pername = :n"));
     for (const DemoUser& u : users) {
@@ -81,7 +81,7 @@ void fillDemoUsers(Database& db, DemoSummary& summary)
                    {QStringLiteral("ph"), u.phone},
                    {QStringLiteral("e"), u.login + QStringLiteral("@uczelnia.example")}})
             .exec();
-        const qint64 id = user.lastInsertId(QStringLiteral("users"));
+        const qint64 id = user.insertedKey();
         for (const QString& right : u.rights)
             grant.bind({{QStringLiteral("u"), id}, {QStringLiteral("prog"), program}, {QStringLiteral("n"), right}}).exec();
         summary.accounts << QStringLiteral("%1 / %2 / %3").arg(u.login, password, u.description);

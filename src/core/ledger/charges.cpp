@@ -114,8 +114,9 @@ std::optional<ChargeRow> TObciazenia::openCharge(qint64 ido, qint64 studentId)
 
 qint64 TObciazenia::insert(const NewCharge& c, bool dodano)
 {
-    Query q(db_, QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, "
-                                "IDW, idtranszy, idwez, lcid) values (:s, :k, :z, :d, :dod, 0, 0, :t, :wez, :l)"));
+    Query q(db_, db_.dialect().returningKey(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, "
+                                                           "Zaplacone, IDW, idtranszy, idwez, lcid) values (:s, :k, :z, :d, :dod, 0, 0, :t, :wez, :l)"),
+                                            QStringLiteral("IDObciazenia")));
     q.bind({{QStringLiteral("s"), c.studentId},
             {QStringLiteral("k"), c.kwota},
             {QStringLiteral("z"), ChargeRules::cleanTitle(c.zaCo)},
@@ -127,8 +128,8 @@ qint64 TObciazenia::insert(const NewCharge& c, bool dodano)
     q.exec();
     // The insert's own key: a look for "a charge with the same title and
     // amount" would find an older identical instalment after a failed insert.
-    const qint64 id = q.lastInsertId(QStringLiteral("obciazenia"));
-    if (id <= 0 || q.numRowsAffected() != 1)
+    const qint64 id = q.insertedKey();
+    if (id <= 0)
         throw DbError(addFailed);
     return id;
 }

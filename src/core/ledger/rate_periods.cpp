@@ -101,9 +101,9 @@ QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who,
         const SqlParams params = {{QStringLiteral("od"), row.od}, {QStringLiteral("do"), row.to},
                                   {QStringLiteral("p"), row.procent}, {QStringLiteral("id"), row.idp}};
         if (row.idp == 0) {
-            Query insert(db, QStringLiteral("insert into procenty (od, do, procent) values (:od, :do, :p)"));
+            Query insert(db, db.dialect().returningKey(QStringLiteral("insert into procenty (od, do, procent) values (:od, :do, :p)"), QStringLiteral("idp")));
             insert.bind(params).exec();
-            row.idp = insert.lastInsertId(QStringLiteral("procenty"));
+            row.idp = insert.insertedKey();
         } else {
             db.exec(QStringLiteral("update procenty set od= :od, do= :do, procent= :p where idp= :id"), params);
         }

@@ -53,11 +53,12 @@ QString PayerRegister::check(const Party& party)
 
 qint64 PayerRegister::add(const Party& p)
 {
-    Query q(db_, QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"));
+    Query q(db_, db_.dialect().returningKey(QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"),
+                                            QStringLiteral("idplatnika")));
     q.bind({{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
             {QStringLiteral("m"), p.miasto}, {QStringLiteral("nip"), p.nip}})
         .exec();
-    return q.lastInsertId(QStringLiteral("platnicy"));
+    return q.insertedKey();
 }
 
 void PayerRegister::change(qint64 idplatnika, const Party& p)

@@ -2,6 +2,7 @@
 
 #include "core/data/data_link.h"
 #include "core/data/database.h"
+#include "core/data/schema.h"
 #include "core/data/settings.h"
 #include "core/security/http_client.h"
 #include "core/util/clock.h"
@@ -58,9 +59,10 @@ void LoginStatistics::write(const Row& row)
             settings->dataSource = programFolder() + settings->dataSource;
         const QString address = publicAddress();
         auto db = Database::open(*settings);
-        if (db->dialect().isSqlite())
-            db->exec(QStringLiteral("create table if not exists Statystyki_LogowaniePR (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                    "sKto TEXT, system TEXT, sData TEXT, ipAddress TEXT, idUser INTEGER)"));
+        if (db->dialect().ownsSchema())
+            db->exec(expandSchemaTypes(QStringLiteral("create table if not exists Statystyki_LogowaniePR (id $ID, "
+                                                      "sKto $TEXT, system $TEXT, sData $DATE, ipAddress $TEXT, idUser $INT)"),
+                                       db->dialect()));
         db->exec(QStringLiteral("insert into Statystyki_LogowaniePR (sKto, system, sData, ipAddress, idUser) "
                                 "values (:k, :s, :d, :ip, :u)"),
                  {{QStringLiteral("k"), row.who},

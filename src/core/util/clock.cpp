@@ -45,6 +45,12 @@ void Clock::useSystemClock()
     fixedMoment = {};
 }
 
+bool Clock::isFixed()
+{
+    std::lock_guard lock(guard);
+    return fixedDay.isValid() || fixedMoment.isValid();
+}
+
 bool Clock::isPlausible(const QDate& day)
 {
     return day.isValid() && day >= QDate(1990, 1, 1) && day <= QDate(2100, 12, 31);

@@ -16,6 +16,8 @@ public:
     // Fixes the moment exactly (tests).
     static void setNow(const QDateTime& moment);
     static void useSystemClock();
+    // Whether a day or a moment was fixed (the tool's --today, the tests).
+    static bool isFixed();
 
     // A day the ledger may be worked on: interest and balances of a wildly
     // wrong date (a typo, a computer clock reset) would be written over

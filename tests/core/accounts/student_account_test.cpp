@@ -24,24 +24,24 @@ protected:
     }
     void branch(const QString& name)
     {
-        Query m(db(), QStringLiteral("insert into miasta (miasto) values (:m)"));
+        Query m(db(), db().dialect().returningKey(QStringLiteral("insert into miasta (miasto) values (:m)"), QStringLiteral("id")));
         m.bind(QStringLiteral("m"), name).exec();
-        const qint64 city = m.lastInsertId(QStringLiteral("miasta"));
-        Query p(db(), QStringLiteral("insert into plany (NazwaPlanu, idMiasta) values (:n, :m)"));
+        const qint64 city = m.insertedKey();
+        Query p(db(), db().dialect().returningKey(QStringLiteral("insert into plany (NazwaPlanu, idMiasta) values (:n, :m)"), QStringLiteral("IDPlanu")));
         p.bind({{QStringLiteral("n"), name}, {QStringLiteral("m"), city}}).exec();
-        plans[name] = p.lastInsertId(QStringLiteral("plany"));
+        plans[name] = p.insertedKey();
     }
     qint64 student(const QString& album, const QVariant& kind = {}, const QVariant& kadd = {}, const QString& plan = QStringLiteral("Warszawa"),
                    const QString& konto = {})
     {
-        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, NumerAlbumu, rodzajKonta, kadd, Plan, konto) values ('Nowak', :a, :r, :k, :p, :konto)"));
+        Query q(db(), db().dialect().returningKey(QStringLiteral("insert into studenci (Nazwisko, NumerAlbumu, rodzajKonta, kadd, Plan, konto) values ('Nowak', :a, :r, :k, :p, :konto)"), QStringLiteral("ID")));
         q.bind({{QStringLiteral("a"), album},
                 {QStringLiteral("r"), kind.isValid() ? SqlValue(kind.toInt()) : SqlValue()},
                 {QStringLiteral("k"), kadd.isValid() ? SqlValue(kadd.toInt()) : SqlValue()},
                 {QStringLiteral("p"), plans.value(plan)},
                 {QStringLiteral("konto"), konto}})
             .exec();
-        return q.lastInsertId(QStringLiteral("studenci"));
+        return q.insertedKey();
     }
     QString konto(qint64 id) { return db().scalar(QStringLiteral("select konto from studenci where ID=:id"), {{QStringLiteral("id"), id}}).toString(); }
     QVariant kind(qint64 id) { return db().scalar(QStringLiteral("select rodzajKonta from studenci where ID=:id"), {{QStringLiteral("id"), id}}); }

@@ -23,21 +23,25 @@ TEST_F(DataModule, StartupRepairsTheLedgerRows)
 {
     db().exec(QStringLiteral(
         "insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, lcid) values "
-        "(1, 10000, 'dziś', :today, null, null, null), (1, 10000, 'jutro', :tomorrow, 0, 1, -1), "
-        "(1, null, 'bez kwoty', :today, 0, 0, 1045), (1, 20000, 'wczoraj', :yesterday, 0, 0, 1031)"),
+        "(1, :k, 'dziś', :today, null, null, null), (1, :k, 'jutro', :tomorrow, 0, 1, -1), "
+        "(1, null, 'bez kwoty', :today, 0, 0, 1045), (1, :k, 'wczoraj', :yesterday, 0, 0, 1031)"),
               {{QStringLiteral("today"), fixedToday()}, {QStringLiteral("tomorrow"), fixedToday().addDays(1)},
-               {QStringLiteral("yesterday"), fixedToday().addDays(-1)}});
+               {QStringLiteral("yesterday"), fixedToday().addDays(-1)}, {QStringLiteral("k"), Money::fromWhole(1)}});
     db().exec(QStringLiteral("insert into wplaty (IDStudenta, Kwota, Data, lcid, NeedInv, InvSend) values "
-                             "(1, 100, null, 1045, 0, 0), (1, 100, :d, null, null, null)"),
-              {{QStringLiteral("d"), fixedToday()}});
+                             "(1, :k, null, 1045, 0, 0), (1, :k, :d, null, null, null)"),
+              {{QStringLiteral("d"), fixedToday()}, {QStringLiteral("k"), Money::fromWhole(1)}});
     db().exec(QStringLiteral("insert into faktury (IDWplaty, Numer, KtoWys) values (1, 1, null), (1, 2, 'Anna')"));
 
     TdaneDB module(openAnother());
     Database& d = module.adoc();
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from obciazenia where Kwota is null")).toInt(), 0);
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from obciazenia where Zaplacone is null or lcid is null or lcid=-1")).toInt(), 0);
-    EXPECT_EQ(d.scalar(QStringLiteral("select group_concat(ZaCo, ',') from obciazenia where Dodano=1")).toString(),
-              QStringLiteral("dziś,wczoraj"));
+    Query due = d.query(QStringLiteral("select ZaCo from obciazenia where Dodano=1 order by ZaCo"));
+    due.exec();
+    QStringList titles;
+    while (due.next())
+        titles << due.text(QStringLiteral("ZaCo"));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("dziś"), QStringLiteral("wczoraj")}));
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty")).toInt(), 1);
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty where lcid=1045 and NeedInv=0 and InvSend=0")).toInt(), 1);
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from faktury where KtoWys is null")).toInt(), 0);
@@ -46,6 +50,8 @@ TEST_F(DataModule, StartupRepairsTheLedgerRows)
 
 TEST_F(DataModule, OpensTheEmbeddedDefaultAndReportsWhereItIs)
 {
+    if (onServer())
+        GTEST_SKIP() << "the embedded default is what opens without a data-link file";
     TdaneDB module; // no AccessDB/db.udl: the embedded file in the program folder
     EXPECT_EQ(module.serverName(), home() + QStringLiteral("solvarenta.db"));
     EXPECT_EQ(module.databaseName(), QString());
@@ -115,8 +121,8 @@ TEST_F(DataModule, AnUnusableSecondConnectionIsLoggedAndDoesNotStopTheStart)
 TEST_F(DataModule, DisplayRulesShowCurrencyAndWords)
 {
     db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, lcid) values "
-                             "(1, 125000, 'a', :d, 1033), (1, 125000, 'b', :d, 0), (1, null, 'c', :d, 1045)"),
-              {{QStringLiteral("d"), QDate(2026, 3, 5)}});
+                             "(1, :k, 'a', :d, 1033), (1, :k, 'b', :d, 0), (1, null, 'c', :d, 1045)"),
+              {{QStringLiteral("d"), QDate(2026, 3, 5)}, {QStringLiteral("k"), Money::parse(u"12.5").value()}});
     SharedDataset ds(db(), QStringLiteral("ob"), QStringLiteral("select * from obciazenia where IDStudenta=:ids order by ZaCo"));
     ds.setDisplayRule(QStringLiteral("Kwota"), currencyRule(db().dialect(), QStringLiteral("lcid")));
     ds.setDisplayRule(QStringLiteral("DataWymagalnosci"), longDateRule(db().dialect()));

@@ -21,7 +21,7 @@ TEST_F(Schema, OldFileUpgradesInPlaceKeepingItsRows)
         auto old = Database::openSqlite(file);
         Transaction tx(*old);
         for (const QString& statement : allMigrations().front().statements)
-            old->exec(expandSchemaTypes(statement));
+            old->exec(expandSchemaTypes(statement, old->dialect()));
         old->exec(QStringLiteral("create table SchemaVersion (version INTEGER NOT NULL, name TEXT, applied TEXT)"));
         old->exec(QStringLiteral("insert into SchemaVersion (version) values (1)"));
         old->exec(QStringLiteral("insert into studenci (Nazwisko) values ('Żak')"));
@@ -36,13 +36,14 @@ TEST_F(Schema, NewerFileIsRefusedUntouched)
 {
     db().exec(QStringLiteral("insert into SchemaVersion (version, name) values (:v, 'z przyszłości')"),
               {{QStringLiteral("v"), latestSchemaVersion() + 1}});
-    db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QString file = home() + QStringLiteral("solvarenta.db");
     auto hash = [&file] {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     };
+    if (!onServer())
+        db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     const QByteArray before = hash();
     try {
         openAnother();

@@ -20,7 +20,8 @@ TEST_F(SqliteDialect, ServerFunctionsAnswerLikeTheServer)
     EXPECT_EQ(q.money(QStringLiteral("Kwota")).toDecimalString(), QStringLiteral("1234.5678"));
     EXPECT_EQ(q.date(QStringLiteral("DataWymagalnosci")), QDate(2026, 3, 5));
     EXPECT_EQ(q.dateTime(QStringLiteral("now")), QDateTime(fixedToday(), QTime(10, 30)));
-    EXPECT_EQ(q.text(QStringLiteral("DataWymagalnosci")), QStringLiteral("2026-03-05 00:00:00"));
+    if (!onServer()) // one stored form, so that text comparisons of dates work
+        EXPECT_EQ(q.text(QStringLiteral("DataWymagalnosci")), QStringLiteral("2026-03-05 00:00:00"));
 }
 
 // Days and moments kept as text are read field by field, whatever form

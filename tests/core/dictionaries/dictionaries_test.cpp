@@ -26,8 +26,9 @@ protected:
         d.exec(QStringLiteral("insert into kierunki (IDKierunku, NazwaKierunku, Tryb) values (30, 'Logistyka', 21), "
                               "(31, 'Finanse', 21), (32, 'Logistyka', 20)"));
         d.exec(QStringLiteral("insert into specjalnosci (IDSpecjalnosci, NazwaSpecjalnosci, Kierunek, NiePokazuj, CzesneM, CzesneR, LCID) values "
-                              "(40, 'Transport', 30, 0, 1234500, 98765000, 1031), (41, 'Magazyny', 30, 1, null, null, 999), "
-                              "(42, 'Łańcuch dostaw', 30, null, null, null, null), (43, 'Transport', 32, 0, null, null, 1045)"));
+                              "(40, 'Transport', 30, 0, :m, :r, 1031), (41, 'Magazyny', 30, 1, null, null, 999), "
+                              "(42, 'Łańcuch dostaw', 30, null, null, null, null), (43, 'Transport', 32, 0, null, null, 1045)"),
+               {{QStringLiteral("m"), Money::parse(u"123.45").value()}, {QStringLiteral("r"), Money::parse(u"9876.5").value()}});
         registerRegister();
         data = std::make_unique<TdaneDB>(openAnother());
         o = TObiekty::of(*data);
@@ -142,7 +143,7 @@ TEST_F(DictionariesTest, StudentAccessorChecksColumnNames)
     EXPECT_EQ(s.NaJakimKierunku(QStringLiteral("123")), 30);
     EXPECT_EQ(s.Pole(6, QStringLiteral("nazwisko")), QStringLiteral("Kot"));
     s.SetPole(6, QStringLiteral("Saldo"), Money::fromWhole(-12));
-    EXPECT_EQ(db().scalar(QStringLiteral("select Saldo from studenci where ID=6")).toLongLong(), -120000);
+    EXPECT_EQ(scalarMoney(QStringLiteral("select Saldo from studenci where ID=6")), Money::fromWhole(-12));
     EXPECT_THROW(s.SetPole(6, QStringLiteral("Saldo=0; delete from studenci; --"), 1), DbError);
     EXPECT_THROW(s.Pole(6, QStringLiteral("nie_ma")), DbError);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci")).toInt(), 2);

@@ -270,11 +270,11 @@ TEST_F(ChargesTest, ChangesActOnlyOnWhatIsStillUnsettledAndTheStudents)
     EXPECT_TRUE(charges.Zmien(b, 1, Money::fromWhole(80), QStringLiteral("Wpisowe ( II )"), today).isEmpty());
     EXPECT_EQ(row(b), QStringLiteral("1|80.00|Wpisowe (II)|2026-12-14|1|0|0|0|1045"));
     // A generated amount of four decimals survives a change of the title alone.
-    db().exec(QStringLiteral("update obciazenia set Kwota=3333333 where IDObciazenia= :o"), {{QStringLiteral("o"), b}});
+    db().exec(QStringLiteral("update obciazenia set Kwota= :k where IDObciazenia= :o"), {{QStringLiteral("k"), Money::fromUnits(3333333)}, {QStringLiteral("o"), b}});
     EXPECT_TRUE(charges.Zmien(b, 1, Money::fromUnits(3333333), QStringLiteral("Wpisowe (II)"), today).isEmpty());
     EXPECT_FALSE(charges.Zmien(b, 1, Money::fromUnits(3333334), QStringLiteral("Wpisowe (II)"), today).isEmpty());
     EXPECT_EQ(row(b), QStringLiteral("1|333.33|Wpisowe (II)|2026-12-14|1|0|0|0|1045"));
-    db().exec(QStringLiteral("update obciazenia set Kwota=800000 where IDObciazenia= :o"), {{QStringLiteral("o"), b}});
+    db().exec(QStringLiteral("update obciazenia set Kwota= :k where IDObciazenia= :o"), {{QStringLiteral("k"), Money::fromWhole(80)}, {QStringLiteral("o"), b}});
     EXPECT_TRUE(charges.UstawTransze(b, 1, 3).isEmpty());
     EXPECT_EQ(row(b), QStringLiteral("1|80.00|Wpisowe (II)|2026-12-14|1|0|0|3|1045"));
 

@@ -7,6 +7,8 @@ using LedgerRowsTest = DatabaseTest;
 // empty ones and money written as text by another tool.
 TEST_F(LedgerRowsTest, BothAccessesReadAndWriteAlike)
 {
+    if (onServer())
+        GTEST_SKIP() << "the direct access is the embedded database's";
     db().exec(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci) values "
                              "(7, 12345678, 'Czesne – rata ż', '2026-02-28 00:00:00'), (7, null, null, null), "
                              "(8, '-12.5', 'Odsetki', '2007-10-01 13:45:00'), (8, '1 234,50', '*', '2008-01-01')"));

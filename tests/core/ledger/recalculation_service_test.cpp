@@ -77,8 +77,8 @@ TEST_F(RecalculationServiceTest, SelectsRowsByTitleTrancheAndDocument)
     ASSERT_TRUE(r);
     // -600 owed, but no rate periods are stored: no interest; 1.25 + 2 interest paid, the NK one not
     EXPECT_EQ(stored(s), std::make_pair(std::string("-600.0000"), std::string("-3.2500")));
-    EXPECT_EQ(db().scalar(QStringLiteral("select DataSalda from studenci where ID= :id"), {{QStringLiteral("id"), s}}).toString(),
-              QStringLiteral("2026-12-14 10:30:00"));
+    EXPECT_EQ(scalarMoment(QStringLiteral("select DataSalda from studenci where ID= :id"), {{QStringLiteral("id"), s}}),
+              QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
 }
 
 TEST_F(RecalculationServiceTest, UsesRatePeriodsNoInterestAndStudentSettings)
@@ -128,8 +128,7 @@ TEST_F(RecalculationServiceTest, FailedWriteIsLoggedAndKeepsOldFigures)
     const qint64 other = student();
     charge(s, "Czesne", "1000", QDate(2026, 12, 1));
     charge(other, "Czesne", "20", QDate(2026, 12, 1));
-    db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci when new.ID=%1 "
-                             "begin select raise(abort, 'zablokowane'); end").arg(s));
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update of Saldo"), QStringLiteral("new.ID=%1").arg(s), QStringLiteral("zablokowane"));
     BalanceRecalculation service(db(), QStringLiteral("kasjer"), calendar);
     EXPECT_EQ(service.recalculateStudents({s, other}), 1);
     EXPECT_EQ(stored(s), std::make_pair(std::string("0.0000"), std::string("0.0000")));

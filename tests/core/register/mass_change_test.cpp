@@ -16,13 +16,13 @@ protected:
     }
     qint64 add(const QString& surname, int status)
     {
-        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, :saldo)"));
+        Query q(db(), db().dialect().returningKey(QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu, status, Saldo) values (:n, 'Jan', :a, :s, :saldo)"), QStringLiteral("ID")));
         q.bind({{QStringLiteral("n"), surname},
                 {QStringLiteral("a"), QString::number(100 + ids.size())},
                 {QStringLiteral("s"), status},
                 {QStringLiteral("saldo"), Money::fromWhole(-5)}})
             .exec();
-        return q.lastInsertId(QStringLiteral("studenci"));
+        return q.insertedKey();
     }
     QStringList texts(const MassChangeList& list)
     {
@@ -88,9 +88,7 @@ TEST_F(MassChangeTest, ExecuteChangesTheTickedStudentsOfTheStatusTogether)
 
 TEST_F(MassChangeTest, AFailureInTheMiddleChangesNobody)
 {
-    if (!db().dialect().isSqlite())
-        GTEST_SKIP() << "the failure is injected with an SQLite trigger";
-    db().exec(QStringLiteral("create trigger refuse before update on studenci when new.ID=%1 begin select raise(abort, 'odmowa'); end").arg(ids[2]));
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update"), QStringLiteral("new.ID=%1").arg(ids[2]), QStringLiteral("odmowa"));
     MassChangeOptions options;
     options.clearBalance = true;
     EXPECT_THROW(applyMassChange(db(), {ids[0], ids[1], ids[2], ids[3]}, options), DbError);

@@ -122,9 +122,9 @@ protected:
     }
     qint64 student(const QString& columns = {}, const QString& values = {})
     {
-        Query q(db(), QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu%1) values ('Nowak', 'Jan', '12345'%2)").arg(columns, values));
+        Query q(db(), db().dialect().returningKey(QStringLiteral("insert into studenci (Nazwisko, Imie, NumerAlbumu%1) values ('Nowak', 'Jan', '12345'%2)").arg(columns, values), QStringLiteral("ID")));
         q.exec();
-        return q.lastInsertId(QStringLiteral("studenci"));
+        return q.insertedKey();
     }
     QSqlRecord row(qint64 id)
     {

@@ -3,6 +3,9 @@
 #include "core/register/register_fixture.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -149,6 +152,32 @@ TEST_F(StudentSearchTest, ChoosingAStudentAddedAfterTheStartOpensIt)
 TEST_F(StudentSearchTest, SearchRunsOnTheIndexOfTheSearchedColumn)
 {
     const Dialect& d = data->adoc().dialect();
+    if (onServer()) {
+        // A handful of rows is read whole unless a plain read is priced out:
+        // then only a condition an index serves keeps the read off the table.
+        db().exec(QStringLiteral("set enable_seqscan = off"));
+        for (const auto& [byNumber, index] : {std::pair{false, QStringLiteral("studenci_nazwisko")},
+                                              std::pair{true, QStringLiteral("studenci_album")}}) {
+            for (bool only : {true, false}) {
+                const auto v = Dialect::beginsWithValues(QStringLiteral("Ko"));
+                QString sql = StudentSearch::searchSql(d, byNumber, only);
+                sql.replace(QStringLiteral(":t_from"), QStringLiteral("'%1'").arg(v.from))
+                    .replace(QStringLiteral(":t_to"), QStringLiteral("'%1'").arg(v.to))
+                    .replace(QStringLiteral(":t"), QStringLiteral("'%1'").arg(v.pattern));
+                QSqlQuery q(db().connection());
+                ASSERT_TRUE(q.exec(QStringLiteral("explain ") + d.nativeSql(sql))) << q.lastError().text().toStdString();
+                QString plan;
+                while (q.next())
+                    plan += q.value(0).toString() + QLatin1Char('\n');
+                // Any index led by or ending in the searched column will do
+                // (the status list has its own covering one).
+                const QString column = index.mid(index.indexOf(QLatin1Char('_')) + 1);
+                EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("using studenci_(\\w+_)?%1 ").arg(column)))) << plan.toStdString();
+                EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on studenci"))) << plan.toStdString();
+            }
+        }
+        return;
+    }
     for (const auto& [byNumber, index] : {std::pair{false, QStringLiteral("studenci_nazwisko")},
                                           std::pair{true, QStringLiteral("studenci_album")}}) {
         for (bool only : {true, false}) {

@@ -43,7 +43,8 @@ TEST_F(LoginTest, RightPasswordLogsInAndClearsCounter)
     EXPECT_EQ(s->NazwaUsera, QStringLiteral("Pani jan"));
     EXPECT_EQ(s->LastLogin, QDateTime(QDate(2026, 12, 1), QTime(8, 15)));
     EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("ile")).toInt(), 0);
-    EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("lastlogin")).toString(), QStringLiteral("2026-12-14 10:30:00"));
+    EXPECT_EQ(db().dialect().dateTimeFromDb(userValue(QStringLiteral("jan"), QStringLiteral("lastlogin"))),
+              QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     EXPECT_TRUE(s->Permit(QStringLiteral("Studenci")));
     EXPECT_FALSE(s->Permit(QStringLiteral("Modyfikacja")));
     EXPECT_FALSE(s->Permit(QStringLiteral("studenci"))); // names match exactly

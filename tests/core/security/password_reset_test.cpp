@@ -38,7 +38,8 @@ TEST_F(PasswordResetTest, CodeBySmsThenResetToTheLoginName)
     EXPECT_EQ(reset.resetAccount(QStringLiteral("jan"), wrong), PasswordReset::Result::WrongCode);
     EXPECT_EQ(reset.resetAccount(QStringLiteral("jan"), code), PasswordReset::Result::Reset);
     EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("pass")).toString(), getMd5HashString(QStringLiteral("jan")));
-    EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("wygasa")).toString(), QStringLiteral("1990-01-01 00:00:00"));
+    EXPECT_EQ(db().dialect().dateTimeFromDb(userValue(QStringLiteral("jan"), QStringLiteral("wygasa"))),
+              QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
     EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("blokada")).toInt(), 0);
     EXPECT_EQ(userValue(QStringLiteral("jan"), QStringLiteral("ile")).toInt(), 0);
     // One code, one reset.

@@ -10,3 +10,5 @@ Migration migrationUsersAndRights();
 Migration migrationLedgerCoveringIndexes();
 Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
+Migration migrationServerFunctions();
+Migration migrationDocumentNumberingIndexes();

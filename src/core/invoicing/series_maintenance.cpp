@@ -1,0 +1,67 @@
+#include "core/invoicing/series_maintenance.h"
+
+#include "core/data/database.h"
+#include "core/data/transaction.h"
+#include "core/invoicing/numbering.h"
+
+namespace {
+QSet<int> waitingNumbers(Database& db)
+{
+    QSet<int> numbers;
+    Query q(db, QStringLiteral("select numer from poczekalnia where numer is not null"));
+    q.exec();
+    while (q.next())
+        numbers.insert(q.value(0).toInt());
+    return numbers;
+}
+}
+
+SeriesAudit auditSeries(Database& db, DocumentKind kind, int year)
+{
+    Transaction tx(db);
+    QList<int> numbers;
+    Query q(db, QStringLiteral("select f.Numer from faktury f inner join wplaty w on w.IDW=f.IDWplaty where ") + seriesCondition(kind));
+    bindSeries(q, kind, year);
+    q.exec();
+    while (q.next())
+        numbers << q.value(0).toInt();
+    const SeriesAudit audit = auditNumbers(numbers, kind == DocumentKind::Invoice ? waitingNumbers(db) : QSet<int>());
+    tx.commit();
+    return audit;
+}
+
+int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first)
+{
+    const QString column = yearFromDocumentDate(kind) ? QStringLiteral("f.data") : QStringLiteral("w.DataZaplaty");
+    Transaction tx(db);
+    lockSeries(db, kind, start.year());
+    std::vector<RenumberDocument> documents;
+    {
+        Query q(db, QStringLiteral("select f.IDFaktury, ") + column + QStringLiteral(" as dzien from faktury f inner join wplaty w on w.IDW=f.IDWplaty where ")
+                        + seriesCondition(kind) + QStringLiteral(" and ") + column + QStringLiteral(">= :start order by ") + column
+                        + QStringLiteral(", f.IDFaktury"));
+        bindSeries(q, kind, start.year());
+        q.bind(QStringLiteral("start"), start);
+        q.exec();
+        while (q.next())
+            documents.push_back({q.toInt64(QStringLiteral("IDFaktury")), q.date(QStringLiteral("dzien"))});
+    }
+    std::vector<RenumberWaiting> waiting;
+    const bool invoice = kind == DocumentKind::Invoice;
+    if (invoice) {
+        Query q(db, QStringLiteral("select id, data from poczekalnia where data>= :start and data< :do order by data, id"));
+        q.bind({{QStringLiteral("start"), start}, {QStringLiteral("do"), seriesEnd(start.year())}});
+        q.exec();
+        while (q.next())
+            waiting.push_back({q.toInt64(QStringLiteral("id")), q.date(QStringLiteral("data"))});
+    }
+    const Renumbering plan = renumber(documents, waiting, first, invoice);
+    Query setDocument(db, QStringLiteral("update faktury set Numer= :n where IDFaktury= :id"));
+    for (const auto& [id, n] : plan.documents)
+        setDocument.bind({{QStringLiteral("n"), n}, {QStringLiteral("id"), id}}).exec();
+    Query setWaiting(db, QStringLiteral("update poczekalnia set numer= :n where id= :id"));
+    for (const auto& [id, n] : plan.waiting)
+        setWaiting.bind({{QStringLiteral("n"), n}, {QStringLiteral("id"), id}}).exec();
+    tx.commit();
+    return int(plan.documents.size());
+}

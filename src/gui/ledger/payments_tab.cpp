@@ -1,0 +1,164 @@
+#include "gui/ledger/payments_tab.h"
+
+#include "core/data/currency.h"
+#include "core/data/database.h"
+#include "core/invoicing/document_kinds.h"
+#include "core/ledger/payments.h"
+#include "gui/ledger/new_payment_dialog.h"
+#include "gui/widgets/message_box.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+enum Role { IdRole = Qt::UserRole, MethodRole, TermRole, DateRole };
+}
+
+PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(parent), db_(db), who_(std::move(who))
+{
+    setObjectName(QStringLiteral("tab_wplaty"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("lista_wplat"));
+    heading_ = new QLabel(this);
+    details_ = new QLabel(this);
+    button_ = new QPushButton(QStringLiteral("Wpłaty"), this);
+    menu_ = new QMenu(button_);
+    add_ = menu_->addAction(QStringLiteral("Dodaj..."), this, &PaymentsTab::addPayment);
+    // Changing a payment, its payer and its charges come with their dialogs;
+    // the entries keep their places (printing too).
+    change_ = menu_->addAction(QStringLiteral("Zmień..."));
+    delete_ = menu_->addAction(QStringLiteral("Usuń"), this, &PaymentsTab::deleteSelected);
+    menu_->addSeparator();
+    payer_ = menu_->addAction(QStringLiteral("Zmień płatnika..."));
+    charges_ = menu_->addAction(QStringLiteral("Obciążenia we wpłacie..."));
+    button_->setMenu(menu_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Lista wpłat"), this));
+    layout->addWidget(list_, 1);
+    layout->addWidget(heading_);
+    layout->addWidget(details_);
+    layout->addWidget(button_, 0, Qt::AlignLeft);
+    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+        showDetails();
+        refreshState();
+    });
+    connect(menu_, &QMenu::aboutToShow, this, &PaymentsTab::refreshState);
+    refreshState();
+}
+
+void PaymentsTab::setStudent(qint64 studentId)
+{
+    student_ = studentId;
+    album_ = studentId > 0 ? db_.scalar(QStringLiteral("select NumerAlbumu from studenci where ID= :s"), {{QStringLiteral("s"), studentId}}).toString()
+                           : QString();
+    rebuild();
+}
+
+void PaymentsTab::rebuild(qint64 select)
+{
+    list_->clear();
+    if (student_ <= 0) {
+        showDetails();
+        refreshState();
+        return;
+    }
+    for (const PaymentRow& r : TWplaty(db_, who_).list(student_)) {
+        auto* item = new QListWidgetItem(list_);
+        item->setText(r.zaco + QStringLiteral("   ") + CurrFormatFromLCID(r.lcid, r.kwota));
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setBackground(QColor(QRgb(paymentLineBackground(r.zaco))));
+        item->setForeground(r.sposob == QLatin1String("Kompensata") ? QColor(Qt::black) : QColor(0, 128, 0));
+        item->setData(IdRole, r.idw);
+        item->setData(MethodRole, r.sposob);
+        item->setData(TermRole, r.zterminem ? r.termin : -1);
+        item->setData(DateRole, r.dataZaplaty);
+        QStringList docs;
+        for (const PaymentDocument& d : r.documents)
+            docs << QStringLiteral("%1|%2|%3|%4").arg(d.idFaktury).arg(d.status).arg(d.numer).arg(d.data.toString(Qt::ISODate));
+        item->setData(Qt::UserRole + 10, docs);
+        if (r.idw == select)
+            list_->setCurrentItem(item);
+    }
+    showDetails();
+    refreshState();
+}
+
+qint64 PaymentsTab::selectedPayment() const
+{
+    const QListWidgetItem* item = list_->currentItem();
+    return item ? item->data(IdRole).toLongLong() : 0;
+}
+
+void PaymentsTab::showDetails()
+{
+    const QListWidgetItem* item = list_->currentItem();
+    if (!item) {
+        heading_->clear();
+        details_->clear();
+        return;
+    }
+    QList<PaymentDocument> documents;
+    for (const QString& d : item->data(Qt::UserRole + 10).toStringList()) {
+        const QStringList f = d.split(QLatin1Char('|'));
+        documents.append({f[0].toLongLong(), f[1], f[2].toInt(), QDate::fromString(f[3], Qt::ISODate)});
+    }
+    const QDate paid = item->data(DateRole).toDate();
+    const NumberDisplay display = numberDisplay(documents, album_, paid);
+    if (display.heading)
+        heading_->setText(*display.heading);
+    int base = 0;
+    for (const PaymentDocument& d : documents)
+        if (kindOfStatus(d.status) != DocumentKind::Correction && kindOfStatus(d.status) != DocumentKind::NoteCorrection)
+            base = d.numer;
+    QStringList lines;
+    if (!display.caption.isEmpty())
+        lines << display.caption;
+    lines << QString::number(base) + display.suffix;
+    const int term = item->data(TermRole).toInt();
+    if (term >= 0)
+        lines << QStringLiteral("Termin płatności: %1 dni.").arg(term);
+    details_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void PaymentsTab::refreshState()
+{
+    const bool selected = list_->currentItem() != nullptr;
+    const bool compensation = selected && list_->currentItem()->data(MethodRole).toString() == QLatin1String("Kompensata");
+    const bool operatorMode = operatorMode_ && operatorMode_();
+    add_->setEnabled(student_ > 0);
+    delete_->setEnabled(operatorMode || (selected && !compensation));
+    change_->setEnabled(false);
+    payer_->setEnabled(false);
+    charges_->setEnabled(false);
+}
+
+void PaymentsTab::addPayment()
+{
+    const qint64 idw = addPaymentInteractively(this, db_, who_, student_, operatorMode_ && operatorMode_());
+    if (idw == 0)
+        return;
+    if (afterChange_)
+        afterChange_(student_);
+    rebuild(idw);
+}
+
+void PaymentsTab::deleteSelected()
+{
+    const qint64 idw = selectedPayment();
+    if (idw == 0 || !Messages::confirm(this, QStringLiteral("Czy na pewno chcesz usunąć wybraną wpłatę?"), QStringLiteral("Potwierdzenie usunięcia")))
+        return;
+    try {
+        TWplaty(db_, who_).Usun(idw, student_);
+    } catch (const DbError& e) {
+        Messages::error(this, e.message());
+    }
+    if (afterChange_)
+        afterChange_(student_);
+    rebuild();
+}

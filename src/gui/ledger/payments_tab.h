@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class Database;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+// The account page's "Wpłaty": the student's payments in the order of their
+// dates, the details of the selected one and the "Wpłaty" menu. Self
+// contained, so that the card can hold it on its tab.
+class PaymentsTab : public QWidget {
+    Q_OBJECT
+public:
+    PaymentsTab(Database& db, QString who, QWidget* parent = nullptr);
+
+    // Shows the student's payments (0: none).
+    void setStudent(qint64 studentId);
+    qint64 student() const { return student_; }
+    // Operator mode: "Zmień..." and "Usuń" are always enabled.
+    void setOperatorMode(std::function<bool()> on) { operatorMode_ = std::move(on); }
+    // Run after a payment was added or deleted (recalculation, card refresh).
+    void setAfterChange(std::function<void(qint64 studentId)> after) { afterChange_ = std::move(after); }
+
+    void rebuild(qint64 select = 0);
+    qint64 selectedPayment() const;
+    void deleteSelected();
+    void addPayment();
+
+    QListWidget* list() const { return list_; }
+    QMenu* menu() const { return menu_; }
+    QLabel* details() const { return details_; }
+    QAction* deleteAction() const { return delete_; }
+
+private:
+    void refreshState();
+    void showDetails();
+
+    Database& db_;
+    QString who_;
+    qint64 student_ = 0;
+    QString album_;
+    std::function<bool()> operatorMode_;
+    std::function<void(qint64)> afterChange_;
+    QListWidget* list_;
+    QLabel* heading_;
+    QLabel* details_;
+    QPushButton* button_;
+    QMenu* menu_;
+    QAction* add_;
+    QAction* change_;
+    QAction* delete_;
+    QAction* payer_;
+    QAction* charges_;
+};
