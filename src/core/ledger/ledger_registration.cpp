@@ -44,7 +44,7 @@ void recalculateIfAutomatic(TdaneDB& data, qint64 studentId)
 
 // The unattended walk must count every student whose figures were not
 // stored, each with his own cause.
-std::vector<StudentFailure> recalculateGroupIfAutomatic(TdaneDB& data, const std::vector<qint64>& ids)
+std::vector<StudentFailure> recalculateInBatch(TdaneDB& data, const std::vector<qint64>& ids)
 {
     std::vector<StudentFailure> failures;
     if (!automatic)
@@ -80,5 +80,5 @@ void registerLedger()
         return;
     done = true;
     setRecalculateStudent(recalculateIfAutomatic);
-    addBatchGroupStep(recalculateGroupIfAutomatic);
+    addBatchGroupStep(recalculateInBatch);
 }

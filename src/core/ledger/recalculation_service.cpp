@@ -58,7 +58,9 @@ QString groupSql(const Dialect& d, int kind, int size)
 {
     switch (kind) {
     case Students:
-        return QStringLiteral("select ID, od, ileu from studenci where ") + keys(QStringLiteral("ID"), size);
+        // In key order, as a range's rows are passed over: a server's heap
+        // gives them in whatever order its updates left them.
+        return QStringLiteral("select ID, od, ileu from studenci where ") + keys(QStringLiteral("ID"), size) + QStringLiteral(" order by ID");
     case ActivePage:
         // Keyset pages: no cursor stays open across the writes, on either database.
         return QStringLiteral("select ") + d.top(size) + QStringLiteral("ID, od, ileu from studenci where status=0 and ID> :s0 order by ID")

@@ -287,8 +287,9 @@ TEST_F(RecalculationServiceTest, BatchWalkAllActiveAndOneByOneStoreTheSameFigure
         QStringList rows;
         Query q(db(), snapshotSql);
         q.exec();
+        auto figure = [&q](int column) { return q.value(column).isNull() ? QString() : q.money(column).toDecimalString(); };
         while (q.next())
-            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+            rows << q.value(0).toString() + QLatin1Char('|') + figure(1) + QLatin1Char('|') + figure(2);
         db().exec(QStringLiteral("update studenci set Saldo=null, odsetki=null"));
         return rows;
     };
@@ -305,13 +306,12 @@ TEST_F(RecalculationServiceTest, BatchWalkAllActiveAndOneByOneStoreTheSameFigure
     EXPECT_EQ(snapshot(), byWalk);
     EXPECT_GT(walked.processed, 100);
     EXPECT_EQ(walked.failed, 0);
-    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|[1-9][0-9]*$"))).size(), 20); // interest owed
+    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|[1-9][0-9.]*$"))).size(), 20); // interest owed
     EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|\\|$"))).size(), 10);           // inactive, untouched
 
     const qint64 blocked = BatchWalk::students(data).at(5).id;
-    db().exec(QStringLiteral("create trigger zablokuj before update of Saldo on studenci when new.ID=%1 "
-                             "begin select raise(abort, 'zablokowane'); end").arg(blocked));
-    db().exec(QStringLiteral("update studenci set status=0 where ID=%1").arg(blocked));
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update of Saldo"), QStringLiteral("new.ID=%1").arg(blocked), QStringLiteral("zablokowane"));
+    db().exec(QStringLiteral("update studenci set status=0 where ID= :id"), {{QStringLiteral("id"), blocked}});
     const BatchWalk::Outcome again = BatchWalk(data, batchSteps(), 64).run();
     EXPECT_EQ(again.failed, 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 1);
