@@ -117,8 +117,11 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     term->addWidget(days_);
     term->addStretch(1);
     auto* documentForm = new QFormLayout(documentGroup_);
-    documentForm->addRow(QStringLiteral("Numer:"), numberRow);
-    documentForm->addRow(QString(), warning_);
+    // The warning sits under the number and takes no room while hidden.
+    auto* numberBlock = new QVBoxLayout;
+    numberBlock->addLayout(numberRow);
+    numberBlock->addWidget(warning_);
+    documentForm->addRow(QStringLiteral("Numer:"), numberBlock);
     documentForm->addRow(QStringLiteral("Data wystawienia:"), wystawiona_);
     documentForm->addRow(QStringLiteral("Konto bankowe:"), konto_);
     documentForm->addRow(term);
@@ -140,8 +143,10 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
         auto* row = new QHBoxLayout;
         row->addWidget(korektaNumer_);
         row->addWidget(mark, 1);
-        correctionForm->addRow(QStringLiteral("Numer:"), row);
-        correctionForm->addRow(QString(), korektaWarning_);
+        auto* block = new QVBoxLayout;
+        block->addLayout(row);
+        block->addWidget(korektaWarning_);
+        correctionForm->addRow(QStringLiteral("Numer:"), block);
         correctionForm->addRow(QStringLiteral("Data wystawienia:"), korektaData_);
     } else {
         // A credit note's number and date are the document's own, above.
