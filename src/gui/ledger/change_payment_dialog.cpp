@@ -108,7 +108,7 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
         item->setData(0, Qt::UserRole, c.id);
     }
     charges_->header()->setSectionResizeMode(QHeaderView::Stretch);
-    charges_->setMaximumHeight(120);
+    charges_->setMinimumHeight(90);
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(numer_);
     numberRow->addWidget(suffix_, 1);
