@@ -43,7 +43,8 @@ const char* const usage =
     "         | change ID [--nazwa N] [pola jak przy add] | remove ID)\n"
     "                                         płatnicy i odbiorcy\n"
     "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
-    "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
+    "  payment add|delete|list|change|charges|release|assign|due|payer ...\n"
+    "                                         wpłaty studenta z dokumentami i obciążeniami\n"
     "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
     "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
 
