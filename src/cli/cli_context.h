@@ -46,3 +46,4 @@ int commandNumber(CliContext& context);
 int commandPayment(CliContext& context);
 int commandMonth(CliContext& context);
 int commandRepost(CliContext& context);
+int commandStatement(CliContext& context);

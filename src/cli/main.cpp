@@ -45,7 +45,9 @@ const char* const usage =
     "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
     "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
     "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
-    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
+    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n"
+    "  statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
+    "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -65,6 +67,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("payment"), commandPayment},
         {QStringLiteral("month"), commandMonth},
         {QStringLiteral("repost"), commandRepost},
+        {QStringLiteral("statement"), commandStatement},
     };
     return table;
 }

@@ -17,6 +17,7 @@ const std::vector<Migration>& allMigrations()
         migrationChargeTemplates(),
         migrationServerFunctions(),
         migrationDocumentNumberingIndexes(),
+        migrationStatementRegisters(),
     };
     return list;
 }

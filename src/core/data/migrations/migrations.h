@@ -12,3 +12,4 @@ Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
 Migration migrationServerFunctions();
 Migration migrationDocumentNumberingIndexes();
+Migration migrationStatementRegisters();
