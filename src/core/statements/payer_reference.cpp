@@ -16,14 +16,16 @@ bool digitsOnly(const QString& text)
     return true;
 }
 
-// Digits and single spaces right after the label, spaces dropped; the
-// account when they make exactly 26 digits.
+// Digits and spaces right after the label (the country letters allowed in
+// front), spaces dropped; the account when they make exactly 26 digits.
 QString wholeAccountAfter(const QString& text, qsizetype from)
 {
     QString digits;
     qsizetype i = from;
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
+    if (text.mid(i, 2) == QLatin1String("PL"))
+        i += 2;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))

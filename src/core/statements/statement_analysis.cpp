@@ -69,13 +69,13 @@ StatementAnalysis::StatementAnalysis(Database& db, QString who) : db_(db), who_(
 StatementLoad StatementAnalysis::Wczytaj(const QString& path, const Options& options)
 {
     StatementLoad load;
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir()) {
+    if (!QFileInfo::exists(path)) {
         load.outcome = StatementLoad::Outcome::NoFile;
         load.message = QStringLiteral("Nie ma pliku %1").arg(path);
         return load;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         load.outcome = StatementLoad::Outcome::Unreadable;
         load.message = QStringLiteral("Nie można odczytać pliku %1: %2").arg(path, file.errorString());
         return load;

@@ -86,6 +86,7 @@ TEST(PayerReference, ReadsBothLayouts)
         // The whole account gives the album number the last group alone would cut.
         {sender + u("Rachunek wirtualny: 12 1234 0006 0001 0000 0001 2345"), "", true, "0012345", 0, true},
         {sender + u("Rachunek wirtualny: 12 1234 0006 0001 0000 3000 2345"), "", true, "0002345", 3, true},
+        {sender + u("Na rachunek wirtualny: PL12 1234 0006 0001 0000 2001 0000"), "", true, "0010000", 2, true},
         // Not a whole account: the fixed places of the groups.
         {sender + u("Na rachunek wirtualny: 12 1234 0006 0001 0000 1001 234"), "", true, "001234", 1, false},
         {sender + u("Rachunek wirtualny: 12 1234 0006 0001 0000 0001 234"), "", true, "234", 0, false},
