@@ -110,7 +110,9 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
     // Every line read first, so the students of the whole file are read
     // together rather than line by line.
     QList<LineKey> keys;
-    QSet<QString> accounts, albums, surnames;
+    QSet<QString> accounts, albums;
+    QList<SenderNames> names;
+    QSet<QString> namePairs;
     QDate earliest = Clock::today();
     QDate latest;
     int unreadable = 0;
@@ -142,8 +144,11 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
                 line.reference = QStringLiteral("0");
                 key.nameRule = true;
                 key.names = senderNames(t.wiersz1);
-                if (!key.names.first.isEmpty() && !key.names.second.isEmpty())
-                    surnames << key.names.first << key.names.second;
+                const QString pair = key.names.first + QLatin1Char('\n') + key.names.second;
+                if (!key.names.first.isEmpty() && !key.names.second.isEmpty() && !namePairs.contains(pair)) {
+                    namePairs << pair;
+                    names << key.names;
+                }
             }
             load.wartosc += t.amount;
         } else {
@@ -167,7 +172,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
         StatementStudents students(db_);
         students.loadAccounts(accounts);
         students.loadAlbums(albums);
-        students.loadSurnames(surnames);
+        students.loadNames(names);
         QSet<qint64> ids;
         for (int i = 0; i < load.lines.size(); ++i) {
             if (!keys[i].nameRule)

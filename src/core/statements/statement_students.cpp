@@ -27,22 +27,27 @@ void StatementStudents::load(const QString& condition, const QList<QVariant>& va
             q.bind(QStringLiteral("v") + QString::number(i), v.typeId() == QMetaType::QString ? SqlValue(v.toString()) : SqlValue(v.toLongLong()));
         }
         q.exec();
-        while (q.next()) {
-            StatementStudent s;
-            s.id = q.toInt64(QStringLiteral("ID"));
-            const QString konto = accountDigits(q.text(QStringLiteral("konto")));
-            if (students_.contains(s.id))
-                continue;
-            if (konto.size() == 26)
-                byAccount_[konto] << s.id;
-            s.imie = q.text(QStringLiteral("Imie")).trimmed();
-            s.nazwisko = q.text(QStringLiteral("Nazwisko")).trimmed();
-            s.numerAlbumu = q.text(QStringLiteral("NumerAlbumu")).trimmed();
-            s.kadd = q.toInt(QStringLiteral("kadd"));
-            s.status = q.toInt(QStringLiteral("status"));
-            s.idZew = q.toInt64(QStringLiteral("id_zew"));
-            keep(s);
-        }
+        read(q);
+    }
+}
+
+void StatementStudents::read(Query& q)
+{
+    while (q.next()) {
+        StatementStudent s;
+        s.id = q.toInt64(QStringLiteral("ID"));
+        const QString konto = accountDigits(q.text(QStringLiteral("konto")));
+        if (students_.contains(s.id))
+            continue;
+        if (konto.size() == 26)
+            byAccount_[konto] << s.id;
+        s.imie = q.text(QStringLiteral("Imie")).trimmed();
+        s.nazwisko = q.text(QStringLiteral("Nazwisko")).trimmed();
+        s.numerAlbumu = q.text(QStringLiteral("NumerAlbumu")).trimmed();
+        s.kadd = q.toInt(QStringLiteral("kadd"));
+        s.status = q.toInt(QStringLiteral("status"));
+        s.idZew = q.toInt64(QStringLiteral("id_zew"));
+        keep(s);
     }
 }
 
@@ -74,9 +79,26 @@ void StatementStudents::loadAlbums(const QSet<QString>& albums)
     load(QStringLiteral("NumerAlbumu"), QList<QVariant>(albums.begin(), albums.end()));
 }
 
-void StatementStudents::loadSurnames(const QSet<QString>& words)
+void StatementStudents::loadNames(const QList<SenderNames>& names)
 {
-    load(QStringLiteral("Nazwisko"), QList<QVariant>(words.begin(), words.end()));
+    // Pairs rather than surnames alone: a common surname would bring in a
+    // good part of the register.
+    constexpr int pairs = 100;
+    for (qsizetype from = 0; from < names.size(); from += pairs) {
+        const int n = int(std::min<qsizetype>(pairs, names.size() - from));
+        QStringList terms;
+        for (int i = 0; i < n; ++i)
+            terms << QStringLiteral("(Nazwisko= :a%1 and Imie= :b%1) or (Nazwisko= :c%1 and Imie= :d%1)").arg(i);
+        Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, kadd, status, id_zew, konto from studenci where ")
+                         + terms.join(QStringLiteral(" or ")));
+        for (int i = 0; i < n; ++i)
+            q.bind({{QStringLiteral("a%1").arg(i), names[from + i].second},
+                    {QStringLiteral("b%1").arg(i), names[from + i].first},
+                    {QStringLiteral("c%1").arg(i), names[from + i].first},
+                    {QStringLiteral("d%1").arg(i), names[from + i].second}});
+        q.exec();
+        read(q);
+    }
 }
 
 void StatementStudents::loadIds(const QSet<qint64>& ids)

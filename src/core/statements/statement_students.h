@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+class Query;
 
 struct StatementStudent {
     qint64 id = 0;
@@ -30,8 +31,8 @@ public:
     // Whole 26-digit accounts, as digits.
     void loadAccounts(const QSet<QString>& accounts);
     void loadAlbums(const QSet<QString>& albums);
-    // Upper-cased words that may be surnames.
-    void loadSurnames(const QSet<QString>& words);
+    // Students named by these pairs, in either order.
+    void loadNames(const QList<SenderNames>& names);
     void loadIds(const QSet<qint64>& ids);
     void loadExternalIds(const QSet<qint64>& ids);
 
@@ -50,6 +51,7 @@ public:
 
 private:
     void load(const QString& condition, const QList<QVariant>& values);
+    void read(Query& q);
     void keep(const StatementStudent& s);
     const StatementStudent* lowest(const QList<qint64>& ids, auto accept) const;
     QList<qint64> withNames(const QString& imie, const QString& nazwisko) const;

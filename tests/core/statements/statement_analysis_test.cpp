@@ -119,10 +119,12 @@ TEST_F(StatementTest, OldLayoutReadsTheTitle)
                                            line(day, sender + u(" X Y Z"), u("ID=55555 czesne"), u("10.00")),
                                            line(day, sender + u(" X Y Z"), u("ID=00 czesne"), u("10.00")),
                                            line(day, sender + u(" X Y Z"), u("ID=12345"), u("10.00")),
+                                           // No reference: the sender's names, surname first.
+                                           line(day, sender + u(" ZIĘBA ADAM UL. X"), u("brak"), u("10.00")),
                                        },
                                        false);
     ASSERT_EQ(load.outcome, StatementLoad::Outcome::Loaded) << load.message.toStdString();
-    const QList<qint64> expected = {kadd0, former, plain, 0, 0};
+    const QList<qint64> expected = {kadd0, former, plain, 0, 0, kadd0};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(load.lines[i].idstudenta, expected[i]) << i;
     EXPECT_EQ(load.lines[0].wpis.left(prefixNoCharges.size()), prefixNoCharges);
