@@ -180,9 +180,12 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
             if (const auto id = students.byNames(keys[i].names))
                 load.lines[i].reference = QString::number(*id);
         }
-        for (const TADane& line : load.lines)
-            if (const auto id = positiveInteger(line.reference))
+        // Ids are read only for lines their account or album number did not settle.
+        for (int i = 0; i < load.lines.size(); ++i) {
+            const auto id = positiveInteger(load.lines[i].reference);
+            if (id && !findStudent(students, keys[i], QString()))
                 ids << *id;
+        }
         students.loadIds(ids);
         students.loadExternalIds(ids);
 

@@ -81,23 +81,14 @@ void StatementStudents::loadAlbums(const QSet<QString>& albums)
 
 void StatementStudents::loadNames(const QList<SenderNames>& names)
 {
-    // Pairs rather than surnames alone: a common surname would bring in a
-    // good part of the register.
-    constexpr int pairs = 100;
-    for (qsizetype from = 0; from < names.size(); from += pairs) {
-        const int n = int(std::min<qsizetype>(pairs, names.size() - from));
-        QStringList terms;
-        for (int i = 0; i < n; ++i)
-            terms << QStringLiteral("(Nazwisko= :a%1 and Imie= :b%1) or (Nazwisko= :c%1 and Imie= :d%1)").arg(i);
-        Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, kadd, status, id_zew, konto from studenci where ")
-                         + terms.join(QStringLiteral(" or ")));
-        for (int i = 0; i < n; ++i)
-            q.bind({{QStringLiteral("a%1").arg(i), names[from + i].second},
-                    {QStringLiteral("b%1").arg(i), names[from + i].first},
-                    {QStringLiteral("c%1").arg(i), names[from + i].first},
-                    {QStringLiteral("d%1").arg(i), names[from + i].second}});
-        q.exec();
-        read(q);
+    // One indexed seek a pair, in both orders: reading the students of the
+    // surnames alone would bring in much of the register for common ones.
+    Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, kadd, status, id_zew, konto from studenci where Nazwisko= :n and Imie= :i"));
+    for (const SenderNames& pair : names) {
+        for (const auto& [imie, nazwisko] : {std::pair(pair.first, pair.second), std::pair(pair.second, pair.first)}) {
+            q.bind({{QStringLiteral("n"), nazwisko}, {QStringLiteral("i"), imie}}).exec();
+            read(q);
+        }
     }
 }
 
