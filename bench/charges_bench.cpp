@@ -102,6 +102,7 @@ BENCHMARK(BM_OneChargeOperation)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
     const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
     QTemporaryDir copy;
     const QString file = copy.path() + QStringLiteral("/solvarenta.db");
@@ -114,7 +115,6 @@ int main(int argc, char** argv)
     database() = Database::openSqlite(file, false);
     migrateSchema(*database());
     fprintf(stderr, "obciazenia: %lld\n", database()->scalar(QStringLiteral("select count(*) from obciazenia")).toLongLong());
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     database().reset();
     fprintf(stderr, "peak memory: %.1f MiB\n", peakMemoryMiB());
