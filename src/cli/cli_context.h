@@ -48,3 +48,4 @@ int commandMonth(CliContext& context);
 int commandRepost(CliContext& context);
 int commandWords(CliContext& context);
 int commandInvoice(CliContext& context);
+int commandStatement(CliContext& context);

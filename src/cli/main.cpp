@@ -52,7 +52,9 @@ const char* const usage =
     "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n"
     "  words KWOTA [--lang pl|en] [--lcid KOD]  kwota słownie, jak na fakturze\n"
     "  invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n"
-    "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n";
+    "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n"
+    "  statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
+    "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -74,6 +76,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("repost"), commandRepost},
         {QStringLiteral("words"), commandWords},
         {QStringLiteral("invoice"), commandInvoice},
+        {QStringLiteral("statement"), commandStatement},
     };
     return table;
 }

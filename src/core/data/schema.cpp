@@ -18,6 +18,7 @@ const std::vector<Migration>& allMigrations()
         migrationServerFunctions(),
         migrationDocumentNumberingIndexes(),
         migrationInvoiceTitles(),
+        migrationStatementRegisters(),
     };
     return list;
 }

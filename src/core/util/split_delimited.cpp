@@ -62,6 +62,8 @@ QString asIs(const QString& line)
     return line;
 }
 
+}
+
 QString normaliseBankLine(const QString& line)
 {
     QString s = line;
@@ -71,7 +73,6 @@ QString normaliseBankLine(const QString& line)
     s.replace(QStringLiteral("\"\"\""), QStringLiteral("\""));
     s.replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return s;
-}
 }
 
 QString SplitDelimitedBar(const QString& text, int lineIndex, int fieldIndex)

@@ -14,6 +14,10 @@ QStringList SplitDelimited(const QString& line, QChar separator, QChar quote);
 // with every '"' removed. Out-of-range indexes give an empty text.
 QString SplitDelimitedBar(const QString& text, int lineIndex, int fieldIndex);
 
+// A line of the bank's comma files made splittable: its first comma becomes a
+// quote and a comma, tripled and then doubled quotes become one.
+QString normaliseBankLine(const QString& line);
+
 // As above for the bank's comma files, whose first comma and doubled quotes
 // are normalised first (see the .cpp).
 QString SplitDelimitedComma(const QString& text, int lineIndex, int fieldIndex);

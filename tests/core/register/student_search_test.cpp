@@ -172,7 +172,7 @@ TEST_F(StudentSearchTest, SearchRunsOnTheIndexOfTheSearchedColumn)
                 // Any index led by or ending in the searched column will do
                 // (the status list has its own covering one).
                 const QString column = index.mid(index.indexOf(QLatin1Char('_')) + 1);
-                EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("using studenci_(\\w+_)?%1 ").arg(column)))) << plan.toStdString();
+                EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("using studenci_(\\w+_)?%1(_\\w+)? ").arg(column)))) << plan.toStdString();
                 EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on studenci"))) << plan.toStdString();
             }
         }

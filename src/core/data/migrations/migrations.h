@@ -13,3 +13,4 @@ Migration migrationChargeTemplates();
 Migration migrationServerFunctions();
 Migration migrationDocumentNumberingIndexes();
 Migration migrationInvoiceTitles();
+Migration migrationStatementRegisters();

@@ -1,0 +1,137 @@
+#include "cli/cli_context.h"
+#include "core/data/database.h"
+#include "core/statements/statement_analysis.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const char* const usage = "Użycie: statement analyse PLIK [--old-layout] [--json] [--dry-run]\n";
+
+QJsonArray idsJson(const QList<qint64>& ids)
+{
+    QJsonArray a;
+    for (qint64 id : ids)
+        a.append(id);
+    return a;
+}
+
+QJsonObject lineJson(const TADane& l)
+{
+    QJsonObject o{{QStringLiteral("date"), l.Data},
+                  {QStringLiteral("amount"), l.kwota.toDecimalString()},
+                  {QStringLiteral("reference"), l.reference},
+                  {QStringLiteral("kadd"), l.kadd},
+                  {QStringLiteral("counterparty"), l.wiersz1},
+                  {QStringLiteral("title"), l.wiersz2},
+                  {QStringLiteral("charges"), idsJson(l.ido)},
+                  {QStringLiteral("zaco"), l.zaco},
+                  {QStringLiteral("number"), l.numer},
+                  {QStringLiteral("alreadyEntered"), l.juzWprowadzona}};
+    if (l.idstudenta > 0)
+        o.insert(QStringLiteral("student"), QJsonObject{{QStringLiteral("id"), l.idstudenta}, {QStringLiteral("album"), l.album},
+                                                        {QStringLiteral("name"), l.dokogo}});
+    else
+        o.insert(QStringLiteral("student"), QJsonValue::Null);
+    if (!l.blad.isEmpty())
+        o.insert(QStringLiteral("invalid"), l.blad);
+    if (l.split)
+        o.insert(QStringLiteral("split"), QJsonObject{{QStringLiteral("charge"), l.split->charge},
+                                                      {QStringLiteral("from"), l.split->from.toDecimalString()},
+                                                      {QStringLiteral("to"), l.split->to.toDecimalString()},
+                                                      {QStringLiteral("newCharge"), l.split->newCharge},
+                                                      {QStringLiteral("newAmount"), l.split->newAmount.toDecimalString()}});
+    return o;
+}
+
+void printLine(int n, const TADane& l)
+{
+    out() << n << ". " << l.Data << " " << l.kwotaTekst << " zł";
+    if (!l.blad.isEmpty()) {
+        out() << "  BŁĄD: " << l.blad << "\n";
+        return;
+    }
+    out() << "  ref=" << l.reference << " kadd=" << l.kadd;
+    if (l.idstudenta <= 0) {
+        out() << "  " << nieprzypisano << "\n";
+        return;
+    }
+    out() << "  -> " << l.dokogo << " (id " << l.idstudenta << ", album " << l.album << ")";
+    if (l.juzWprowadzona) {
+        out() << "  już wprowadzona?\n";
+        return;
+    }
+    if (l.ido.isEmpty()) {
+        out() << "  brak obciążeń\n";
+        return;
+    }
+    QStringList ids;
+    for (qint64 id : l.ido)
+        ids << QString::number(id);
+    out() << "  obciążenia " << ids.join(QStringLiteral(",")) << " [" << l.zaco << "] nr " << l.numer << "\n";
+    if (l.split)
+        out() << "     podział obciążenia " << l.split->charge << ": " << l.split->from.toDecimalString(2) << " -> "
+              << l.split->to.toDecimalString(2) << ", nowe " << l.split->newAmount.toDecimalString(2)
+              << (l.split->newCharge > 0 ? QStringLiteral(" (id %1)").arg(l.split->newCharge) : QStringLiteral(" (próba: niezapisane)")) << "\n";
+}
+}
+
+// statement analyse: reads a bank statement file and proposes, line by
+// line, the student and the charges, as "Wczytaj" of the statement window.
+int commandStatement(CliContext& context)
+{
+    QStringList words;
+    StatementAnalysis::Options options;
+    bool json = context.json;
+    for (const QString& a : context.args) {
+        if (a == QLatin1String("--old-layout"))
+            options.newLayout = false;
+        else if (a == QLatin1String("--dry-run"))
+            options.dryRun = true;
+        else if (a == QLatin1String("--json"))
+            json = true;
+        else if (a.startsWith(QLatin1String("--"))) {
+            err() << "Nieznana opcja: " << a << "\n" << usage;
+            return 2;
+        } else
+            words << a;
+    }
+    if (words.size() != 2 || words[0] != QLatin1String("analyse")) {
+        err() << usage;
+        return 2;
+    }
+    auto db = context.openDatabase();
+    StatementAnalysis analysis(*db, QStringLiteral("solvarenta-cli"));
+    const StatementLoad load = analysis.Wczytaj(words[1], options);
+    if (load.outcome != StatementLoad::Outcome::Loaded) {
+        err() << (load.message.isEmpty() ? StatementAnalysis::noTransfers : load.message) << "\n";
+        return 1;
+    }
+    if (json) {
+        QJsonArray lines;
+        for (const TADane& l : load.lines)
+            lines.append(lineJson(l));
+        QJsonArray warnings;
+        for (const QString& w : load.warnings)
+            warnings.append(w);
+        out() << QJsonDocument(QJsonObject{{QStringLiteral("date"), load.dataWyciagu.toString(Qt::ISODate)},
+                                           {QStringLiteral("nextNumber"), load.kolejnaFaktura},
+                                           {QStringLiteral("value"), load.wartosc.toDecimalString()},
+                                           {QStringLiteral("register"), load.wyciag},
+                                           {QStringLiteral("dryRun"), options.dryRun},
+                                           {QStringLiteral("lines"), lines},
+                                           {QStringLiteral("warnings"), warnings}})
+                     .toJson(QJsonDocument::Compact)
+              << "\n";
+    } else {
+        out() << "Data wyciagu: " << load.dataWyciagu.toString(Qt::ISODate) << "\n";
+        out() << "Kolejna faktura: " << load.kolejnaFaktura << "\n";
+        for (int i = 0; i < load.lines.size(); ++i)
+            printLine(i + 1, load.lines[i]);
+        out() << "Wartość wyciągu: " << load.wartosc.toDecimalString(2) << "\n";
+    }
+    for (const QString& w : load.warnings)
+        err() << w << "\n";
+    return 0;
+}
