@@ -12,3 +12,5 @@ Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
 Migration migrationServerFunctions();
 Migration migrationDocumentNumberingIndexes();
+Migration migrationIncidentalSchemes();
+Migration migrationPromotionCodes();
