@@ -46,3 +46,5 @@ int commandNumber(CliContext& context);
 int commandPayment(CliContext& context);
 int commandMonth(CliContext& context);
 int commandRepost(CliContext& context);
+int commandTuition(CliContext& context);
+int commandPromo(CliContext& context);

@@ -45,7 +45,13 @@ const char* const usage =
     "  number next|check|audit|renumber --kind F|N|U|K|NK ...  numeracja dokumentów\n"
     "  payment add|delete|list ...            wpłaty studenta z dokumentami\n"
     "  month close|open|close-all|list ...    zamykanie miesięcy biura i studenta\n"
-    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n";
+    "  repost --student ID [--payment IDW]    przeksięgowanie wpłaty z kont studenta w archiwum\n"
+    "  tuition schemes (--spec ID | --names SPEC KIER TRYB [--code K]) [--kind 0..3]   schematy czesnego\n"
+    "  tuition generate --student ID [--replace-unpaid]   naliczenie seryjne dla studenta\n"
+    "  tuition generate --specialisation ID [--tab miesieczne|semestralne|roczne|raty6] [--code K] [--only IDRATY]\n"
+    "                                         \"Nalicz\": studenci specjalności bez obciążeń\n"
+    "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
+    "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -65,6 +71,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("payment"), commandPayment},
         {QStringLiteral("month"), commandMonth},
         {QStringLiteral("repost"), commandRepost},
+        {QStringLiteral("tuition"), commandTuition},
+        {QStringLiteral("promo"), commandPromo},
     };
     return table;
 }
