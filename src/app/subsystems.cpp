@@ -8,6 +8,7 @@
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
+#include "gui/tuition/tuition_registration.h"
 
 void registerSubsystems()
 {
@@ -21,4 +22,5 @@ void registerSubsystems()
     registerRecalculateBalancesTool();
     registerAccounts();
     registerPaymentPages();
+    registerTuitionPages();
 }

@@ -215,6 +215,19 @@ GenerationResult TNaliczanie::Seryjne(qint64 studentId, const Ask& deleteUnpaid)
     return result;
 }
 
+GenerationResult TNaliczanie::ZmienRodzaj(qint64 studentId, int kind, const Ask& deleteUnpaid)
+{
+    if (kind < 0 || kind > TuitionRules::Raty6)
+        return {QStringLiteral("Nieznany rodzaj płatności.")};
+    try {
+        db_.exec(QStringLiteral("update studenci set rodzajplatnosci= :rp where id= :i"), {{QStringLiteral("rp"), kind}, {QStringLiteral("i"), studentId}});
+        history(studentId, QStringLiteral("Zmiana schematu - przeliczanie obciążeń"));
+    } catch (const DbError& e) {
+        return {failed(e)};
+    }
+    return Seryjne(studentId, deleteUnpaid);
+}
+
 GenerationResult TNaliczanie::Incydentalne(qint64 studentId, qint64 idi, const Ask& deleteCharges)
 {
     GenerationResult result;

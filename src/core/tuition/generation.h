@@ -65,6 +65,10 @@ public:
     using Ask = std::function<bool(const QString& question)>;
     GenerationResult Seryjne(qint64 studentId, const Ask& deleteUnpaid);
 
+    // A new payment kind for the student ("Rodzaj płatności"): stored with
+    // its history line, then the serial generation runs for it.
+    GenerationResult ZmienRodzaj(qint64 studentId, int kind, const Ask& deleteUnpaid);
+
     // Incidental generation from scheme `idi`. `deleteCharges` as above;
     // settled charges are kept whatever the answer.
     GenerationResult Incydentalne(qint64 studentId, qint64 idi, const Ask& deleteCharges);
