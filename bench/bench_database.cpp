@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/demo/demo_data.h"
+#include "core/util/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,4 +35,18 @@ double peakMemoryMiB()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+std::unique_ptr<Database> openDemoCopy(int students, int years, const QString& folder)
+{
+    const QString demo = benchmarkHome(students, years) + QStringLiteral("solvarenta.db");
+    const QString file = folder + QStringLiteral("/solvarenta.db");
+    {
+        auto source = Database::openSqlite(demo, false);
+        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
+    }
+    setProgramFolder(folder);
+    auto db = Database::openSqlite(file, false);
+    migrateSchema(*db);
+    return db;
 }
