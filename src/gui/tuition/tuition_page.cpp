@@ -18,6 +18,7 @@
 #include "gui/tuition/promotion_codes_dialog.h"
 #include "gui/tuition/scheme_grid.h"
 #include "gui/tuition/scheme_name_dialogs.h"
+#include "gui/tuition/student_tuition_dialog.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
@@ -152,7 +153,55 @@ QWidget* TuitionPage::buildSerial()
         wireGrid(g);
     }
     wysokoscCzesnego = table({QStringLiteral("Semestr"), QStringLiteral("Cz. miesięczne"), QStringLiteral("Cz. semestralne"), QStringLiteral("Cz. roczne")});
-    niestandardowe->addTab(wysokoscCzesnego, QStringLiteral("Wysokość czesnego"));
+    auto* amounts = new QWidget;
+    auto* al = new QVBoxLayout(amounts);
+    al->addWidget(wysokoscCzesnego, 1);
+    auto* ab = new QHBoxLayout;
+    auto* dodaj = new QPushButton(QStringLiteral("Dodaj"));
+    auto* zmien = new QPushButton(QStringLiteral("Zmień"));
+    auto* usun = new QPushButton(QStringLiteral("Usuń"));
+    for (QPushButton* b : {dodaj, zmien, usun})
+        ab->addWidget(b);
+    ab->addStretch();
+    al->addLayout(ab);
+    niestandardowe->addTab(amounts, QStringLiteral("Wysokość czesnego"));
+    auto editAmounts = [this](bool existing) {
+        const qint64 id = chosenSpecialisation();
+        if (id <= 0)
+            return;
+        TuitionPageData::SemesterTuition row;
+        row.semestr = QStringLiteral("I");
+        if (existing) {
+            const auto rows = TuitionPageData::specialisationTuition(data_.adoc(), id);
+            const int at = wysokoscCzesnego->currentRow();
+            if (at < 0 || at >= rows.size())
+                return;
+            row = rows[at];
+        }
+        TfrmWCzesnego d(row, this);
+        if (run(d) != QDialog::Accepted)
+            return;
+        try {
+            report(TuitionPageData::saveSpecialisationTuition(data_.adoc(), id, d.value(nullptr)));
+        } catch (const DbError& e) {
+            report(e.message());
+        }
+        specialisationChosen();
+    };
+    connect(dodaj, &QPushButton::clicked, this, [editAmounts] { editAmounts(false); });
+    connect(zmien, &QPushButton::clicked, this, [editAmounts] { editAmounts(true); });
+    connect(usun, &QPushButton::clicked, this, [this] {
+        const auto rows = TuitionPageData::specialisationTuition(data_.adoc(), chosenSpecialisation());
+        const int at = wysokoscCzesnego->currentRow();
+        if (at < 0 || at >= rows.size())
+            return;
+        try {
+            TuitionPageData::removeSpecialisationTuition(data_.adoc(), rows[at].id);
+        } catch (const DbError& e) {
+            report(e.message());
+        }
+        specialisationChosen();
+    });
     standardowe = new QTabWidget;
     for (int k = 0; k < 4; ++k) {
         auto* g = new SchemeGrid(true, k);

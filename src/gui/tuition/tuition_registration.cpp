@@ -10,6 +10,7 @@
 #include "gui/register/card_extensions.h"
 #include "gui/register/student_card_page.h"
 #include "gui/tuition/scheme_name_dialogs.h"
+#include "gui/tuition/student_tuition_dialog.h"
 #include "gui/tuition/tuition_page.h"
 #include "gui/widgets/message_box.h"
 
@@ -82,6 +83,13 @@ void registerTuitionPages()
     });
     CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 40, QStringLiteral("Nalicz obciążenia seryjne..."), serial);
     CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 41, QStringLiteral("Nalicz obciążenia incydentalne..."), incidental);
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 30, QStringLiteral("Czesne..."), [](StudentCardPage& card) {
+        if (card.student().id() < 0)
+            return;
+        TfrmStuCze d(card.data().adoc(), card.student().id(), &card);
+        d.runDialog = card.runDialog;
+        card.runDialog(d);
+    });
     CardExtensions::setPaymentKindChange([](StudentCardPage& card, int, int newKind) {
         if (!Messages::confirm(&card, QStringLiteral("Czy na pewno chcesz zmienić schemat czesnego?"), QStringLiteral("Zmiana schematu czesnego")))
             return false;

@@ -4,6 +4,7 @@
 #include "gui/screenshot.h"
 #include "gui/tuition/promotion_codes_dialog.h"
 #include "gui/tuition/scheme_grid.h"
+#include "gui/tuition/student_tuition_dialog.h"
 #include "gui/tuition/tuition_page.h"
 #include "gui/widgets/message_box.h"
 #include "core/tuition/tuition_page_data.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -104,4 +106,33 @@ TEST_F(TuitionPageTest, CodeEditorRefusesEmptyAndDuplicateCodesAndWritesUsageSaf
     dialog.pokazUzycieClicked();
     EXPECT_EQ(QFileInfo(opened).absolutePath() + QLatin1Char('/'), QFileInfo(TempFolder()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(opened).fileName(), QStringLiteral("_X.csv"));
+}
+
+TEST_F(TuitionPageTest, StudentTuitionIsEditedPerSemesterAndRefusesBadAmounts)
+{
+    const qint64 s = addStudent(QStringLiteral("Adamczyk"), QDate(2025, 9, 1));
+    TfrmStuCze dialog(db(), s);
+    QStringList amounts = {QStringLiteral("-5"), QStringLiteral("650,50")};
+    dialog.runDialog = [&](QDialog& d) {
+        auto& edit = static_cast<TfrmWCzesnego&>(d);
+        edit.semestr->setCurrentText(QStringLiteral("II"));
+        edit.czesneM->setText(amounts.takeFirst());
+        QString refused;
+        edit.value(&refused);
+        if (!refused.isEmpty()) {
+            messages << refused;
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);
+    };
+    dialog.dodajClicked();
+    EXPECT_EQ(dialog.grid->rowCount(), 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Nieprawidłowa kwota czesnego: -5")}));
+    dialog.dodajClicked();
+    ASSERT_EQ(dialog.grid->rowCount(), 1);
+    EXPECT_EQ(dialog.grid->item(0, 0)->text(), QStringLiteral("II"));
+    EXPECT_EQ(TuitionPageData::studentTuition(db(), s).first().czesneM, *Money::parse(QStringLiteral("650.50")));
+    dialog.grid->setCurrentCell(0, 0);
+    dialog.usunClicked();
+    EXPECT_EQ(dialog.grid->rowCount(), 0);
 }
