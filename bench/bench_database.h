@@ -1,20 +1,37 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
-#include <memory>
 
 class Database;
 
-// The demo database the benchmarks run on: SOLVARENTA_BENCH_HOME names a
-// program folder holding solvarenta.db; otherwise one is made once in the
-// temporary folder with `students` students and kept for later runs. A
-// benchmark that writes to its register names a folder of its own (`own`).
+// The demo registers the benchmarks run on, made by the demo generator as on
+// one fixed day. Each is built once (about a minute for 50,000 students)
+// into a cache folder named by the schema version and the demo's parameters,
+// and every later run of every benchmark reuses it; `--help` never builds
+// one. SOLVARENTA_BENCH_CACHE names the cache folder (default: the user's
+// cache folder); SOLVARENTA_BENCH_HOME names a program folder of one's own
+// holding solvarenta.db instead. A benchmark that writes to its register
+// names a register of its own (`own`).
 QString benchmarkHome(int students, int years, const QString& own = {});
 
-// A copy of the demo database in `folder`, made by SQLite itself (no other
-// descriptor of a live database file), opened at the latest schema with the
-// program folder set to `folder`: for benchmarks that write.
-std::unique_ptr<Database> openDemoCopy(int students, int years, const QString& folder);
+// The register most benchmarks share: 50,000 students with six years of
+// ledger, plus one student with ten years of ledger (status 1, so the walks
+// over active students leave him out; the card steps onto him).
+namespace BenchRegister {
+constexpr int students = 50000;
+constexpr int years = 6;
+constexpr unsigned seed = 1;
+// The day every register is made as on.
+inline const QDate today{2026, 12, 14};
+// Raise it when the demo generator or the student with ten years changes
+// what is built: the cache then builds the registers anew.
+constexpr int content = 1;
+
+QString home();
+QString databaseFile();
+qint64 longHistoryStudent(Database& db);
+}
 
 // Peak resident memory of this process in MiB.
 double peakMemoryMiB();

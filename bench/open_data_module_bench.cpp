@@ -14,7 +14,7 @@
 // the shared lists of the subsystems.
 static void BM_OpenDataModule(benchmark::State& state)
 {
-    setProgramFolder(benchmarkHome(50000, 3));
+    setProgramFolder(BenchRegister::home());
     registerRegister();
     registerLedger();
     for (auto _ : state) {
@@ -29,6 +29,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

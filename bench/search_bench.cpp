@@ -3,14 +3,12 @@
 // and the start of the register's share of the data module.
 //
 //   build/bench/search_bench [--benchmark_filter=...]
-// SEARCH_BENCH_DB=<file> reuses a demo database made earlier (it is built in
-// a temporary folder otherwise, which takes about twenty seconds).
+// SEARCH_BENCH_DB=<file> names a demo database of one's own; otherwise the
+// cached benchmark register is used (see bench_database.h).
 
 #include "bench_database.h"
 
 #include "core/data/data_module.h"
-#include "core/data/schema.h"
-#include "core/demo/demo_data.h"
 #include "core/dictionaries/objects.h"
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
@@ -18,13 +16,11 @@
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int registerSize = 50000;
 constexpr int screenRows = 40; // what the grid shows before scrolling
 
 QString& databaseFile()
@@ -151,20 +147,15 @@ BENCHMARK(BM_RecordNavigation)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     QTemporaryDir dir;
     setProgramFolder(dir.path());
     registerRegister();
     databaseFile() = qEnvironmentVariable("SEARCH_BENCH_DB");
-    if (databaseFile().isEmpty() || !QFile::exists(databaseFile())) {
-        const QString file = databaseFile().isEmpty() ? dir.path() + QStringLiteral("/solvarenta.db") : databaseFile();
-        auto db = Database::openSqlite(file);
-        migrateSchema(*db);
-        DemoOptions options;
-        options.students = registerSize;
-        fillDemoData(*db, options);
-        databaseFile() = file;
-    }
-    benchmark::Initialize(&argc, argv);
+    if (databaseFile().isEmpty())
+        databaseFile() = BenchRegister::databaseFile();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -164,12 +164,21 @@ BENCHMARK(BM_PlanSumaObciazen)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
+    const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
     QTemporaryDir copy;
-    database() = openDemoCopy(50000, 9, copy.path());
+    const QString file = copy.path() + QStringLiteral("/solvarenta.db");
+    {
+        // A consistent copy made by SQLite itself: no other descriptor of a live database file.
+        auto source = Database::openSqlite(demo, false);
+        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
+    }
+    setProgramFolder(copy.path());
+    database() = Database::openSqlite(file, false);
+    migrateSchema(*database());
     makeFixture(*database());
     fprintf(stderr, "studenci: %lld, obciazenia: %lld\n", database()->scalar(QStringLiteral("select count(*) from studenci")).toLongLong(),
             database()->scalar(QStringLiteral("select count(*) from obciazenia")).toLongLong());
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     database().reset();
     fprintf(stderr, "peak memory: %.1f MiB\n", peakMemoryMiB());

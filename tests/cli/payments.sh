@@ -71,4 +71,17 @@ echo "$out" | grep -q "4 (2)" || fail "audit output: $out"
 run number renumber --kind F --from 2026-01-01 > /dev/null || fail renumber
 run number audit --kind F --year 2026 > /dev/null || fail "renumbered series must be consistent"
 run month list 2026 | grep -q "Grudzień" || fail "month list"
+
+# Changing a payment and the set of charges it settles.
+out=$(run payment add --student 1 --charge 6 --date 2026-12-14) || fail "payment add for a change"
+idw=${out%% *}
+refused 1 "Dokument o tym numerze już istnieje" payment change "$idw" --number 1
+run payment change "$idw" --title "Czesne grudzień" --term 14 > /dev/null || fail "payment change"
+[ "$(sql "select ZaCo || '|' || termin from wplaty where IDW=$idw")" = "Czesne grudzień|14" ] || fail "the change was not stored"
+run payment charges "$idw" | grep -q "Czesne 3" || fail "payment charges"
+run payment release "$idw" --charge 6 > /dev/null || fail "payment release"
+refused 1 "nie zgadza się" payment charges "$idw"
+run payment assign "$idw" --charge 6 > /dev/null || fail "payment assign"
+run payment charges "$idw" > /dev/null || fail "the charges add up again"
+refused 1 "Nie ma płatnika" payment payer "$idw" --payer 77
 echo ok

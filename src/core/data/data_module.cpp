@@ -50,6 +50,10 @@ TdaneDB::TdaneDB(std::unique_ptr<Database> db, const SplashStep& splash) : adoc_
 
 TdaneDB::~TdaneDB()
 {
+    // What the subsystems hung on the module may hold statements of its
+    // connection: it goes first, while the connection is still open.
+    const QObjectList hung = children();
+    qDeleteAll(hung);
     datasets_.clear();
     AfterOpen(TempFolder());
     security_.reset();

@@ -109,12 +109,26 @@ Query& Query::exec()
     return *this;
 }
 
+int Query::column(const QString& name) const
+{
+    // The names asked for are the caller's few literals: an exact match of
+    // one asked before answers without touching the result's columns.
+    for (const auto& [asked, index] : columns_)
+        if (asked == name)
+            return index;
+    // The same statement gives the same columns on every run.
+    if (record_.isEmpty())
+        record_ = q_.record();
+    const int i = record_.indexOf(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), QStringLiteral("brak kolumny ") + name + QStringLiteral("\n") + sql_);
+    columns_.emplace_back(name, i);
+    return i;
+}
+
 QVariant Query::value(const QString& column) const
 {
-    const int i = q_.record().indexOf(column);
-    if (i < 0)
-        throw DbError(QStringLiteral("Błąd zapytania do bazy danych."), QStringLiteral("brak kolumny ") + column + QStringLiteral("\n") + sql_);
-    return q_.value(i);
+    return q_.value(this->column(column));
 }
 
 bool Query::isNull(const QString& column) const

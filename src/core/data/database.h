@@ -9,11 +9,14 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // How long an embedded-database statement waits for another process's write
 // (SOLVARENTA_BUSY_TIMEOUT_MS, default ten seconds).
@@ -80,9 +83,15 @@ public:
     QSqlQuery& raw() { return q_; }
 
 private:
+    // The number of a named column, looked up in the result's columns once
+    // per query: building them anew for every value costs more than the value.
+    int column(const QString& name) const;
+
     Database& db_;
     QSqlQuery q_;
     QString sql_;
+    mutable QSqlRecord record_;
+    mutable std::vector<std::pair<QString, int>> columns_;
 };
 
 // An open connection and its dialect. The embedded database gets, on every

@@ -161,6 +161,11 @@ QString Dialect::useIndex(const QString& index) const
     return isSqlite() ? QStringLiteral(" indexed by ") + index : QString();
 }
 
+QString Dialect::dataVersionSql() const
+{
+    return isSqlite() ? QStringLiteral("PRAGMA data_version") : QString();
+}
+
 QVariant Dialect::toDb(const Money& amount) const
 {
     if (isSqlite())
@@ -227,6 +232,62 @@ bool Dialect::flagFromDb(const QVariant& value)
     return value.toLongLong() != 0;
 }
 
+namespace {
+// Digits at [from, from + count) of a date text; -1 when any is not a digit.
+template <typename Char>
+int digits(const Char* s, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const int c = int(s[i]);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+template <typename Char>
+QDate parseDay(const Char* s, qsizetype size)
+{
+    if (size < 10 || s[4] != '-' || s[7] != '-' || (size > 10 && s[10] != ' ' && s[10] != 'T'))
+        return {};
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return {};
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap))
+        return {};
+    // The day number straight from its parts (proleptic Gregorian, as QDate
+    // counts): a whole register is millions of dates.
+    const int a = (14 - m) / 12;
+    const qint64 yy = y + 4800 - a, mm = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+}
+
+QDate Dialect::dayFromText(QByteArrayView text)
+{
+    return parseDay(text.data(), text.size());
+}
+
+QDate Dialect::dayFromText(QStringView text)
+{
+    return parseDay(text.utf16(), text.size());
+}
+
+QTime Dialect::timeFromText(QStringView text)
+{
+    const char16_t* s = text.utf16();
+    if (text.size() == 10)
+        return QTime(0, 0);
+    if (text.size() < 19 || s[13] != ':' || s[16] != ':')
+        return {};
+    const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
+    return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
 QDateTime Dialect::dateTimeFromDb(const QVariant& value) const
 {
     if (value.isNull() || !value.isValid())
@@ -240,14 +301,24 @@ QDateTime Dialect::dateTimeFromDb(const QVariant& value) const
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     const QString text = value.toString().trimmed();
-    if (text.size() == 10)
-        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    QString normal = text.left(19);
-    normal.replace(QLatin1Char('T'), QLatin1Char(' '));
-    return QDateTime::fromString(normal, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate day = dayFromText(QStringView(text));
+    const QTime time = timeFromText(text);
+    // A moment is the office's wall clock: it becomes a local time, as now() is.
+    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
 }
 
 QDate Dialect::dateFromDb(const QVariant& value) const
 {
-    return dateTimeFromDb(value).date();
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    case QMetaType::QString:
+        return dayFromText(QStringView(value.toString()).trimmed());
+    default:
+        return dayFromText(QStringView(value.toString()));
+    }
 }

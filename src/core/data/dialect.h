@@ -2,9 +2,11 @@
 
 #include "core/util/money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
@@ -79,6 +81,10 @@ public:
     // index. Its planner knows nothing of how rows spread over the values of
     // an index unless statistics were gathered, and may pick a worse one.
     QString useIndex(const QString& index) const;
+    // A statement whose one value changes whenever another connection commits
+    // to the database, so that what was read from it may be kept until then.
+    // Empty where the engine has no such cheap mark: read again every time.
+    QString dataVersionSql() const;
 
     QVariant toDb(const Money& amount) const;
     QVariant toDb(const QDate& day) const;
@@ -90,6 +96,14 @@ public:
     static bool flagFromDb(const QVariant& value);
     QDate dateFromDb(const QVariant& value) const;
     QDateTime dateTimeFromDb(const QVariant& value) const;
+    // A day or a moment kept as text, "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or
+    // with a 'T' and fractions, read field by field. Stored dates carry no
+    // time zone: a parse through local time would only cost (a look at the
+    // zone files for every value) and could move a day. Invalid when the
+    // text is not such a date.
+    static QDate dayFromText(QByteArrayView text);
+    static QDate dayFromText(QStringView text);
+    static QTime timeFromText(QStringView text); // 00:00 for a day alone
 
 private:
     Kind kind_;

@@ -7,9 +7,9 @@ StudentStep& recalculation()
     return step;
 }
 
-std::vector<StudentStep>& batchSteps()
+std::vector<BatchStep>& registeredSteps()
 {
-    static std::vector<StudentStep> steps;
+    static std::vector<BatchStep> steps;
     return steps;
 }
 }
@@ -27,10 +27,15 @@ void recalculateStudent(TdaneDB& data, qint64 studentId)
 
 void addBatchStudentStep(StudentStep step)
 {
-    batchSteps().push_back(std::move(step));
+    registeredSteps().push_back({std::move(step), {}});
 }
 
-const std::vector<StudentStep>& batchStudentSteps()
+void addBatchGroupStep(StudentGroupStep step)
 {
-    return batchSteps();
+    registeredSteps().push_back({{}, std::move(step)});
+}
+
+const std::vector<BatchStep>& batchSteps()
+{
+    return registeredSteps();
 }

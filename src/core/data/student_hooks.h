@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <vector>
@@ -17,5 +18,24 @@ void setRecalculateStudent(StudentStep step);
 // Recalculates one student; does nothing when no subsystem supplied it.
 void recalculateStudent(TdaneDB& data, qint64 studentId);
 
+// A student a group step could not do, and why.
+struct StudentFailure {
+    qint64 studentId = 0;
+    QString message;
+    QString className;
+};
+// A step that does a whole group of students at once (the recalculation
+// reads and stores a group with a few statements, where one student at a
+// time would cost the statements again for each). It returns the students
+// it could not do; it has done every other one.
+using StudentGroupStep = std::function<std::vector<StudentFailure>(TdaneDB& data, const std::vector<qint64>& studentIds)>;
+
+// One step of the unattended walk: either for each student alone or for a
+// group at once.
+struct BatchStep {
+    StudentStep eachStudent;
+    StudentGroupStep wholeGroup;
+};
 void addBatchStudentStep(StudentStep step);
-const std::vector<StudentStep>& batchStudentSteps();
+void addBatchGroupStep(StudentGroupStep step);
+const std::vector<BatchStep>& batchSteps();

@@ -2,8 +2,9 @@
 
 #include "core/invoicing/document_kinds.h"
 
-#include <QMap>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 std::optional<int> parseDocumentNumber(const QString& text)
 {
@@ -51,24 +52,29 @@ QString numberWarning(const NumberFindings& findings)
 
 SeriesAudit auditNumbers(const QList<int>& numbers, const QSet<int>& waiting)
 {
+    // One ordered pass: a year's series runs to a hundred thousand numbers,
+    // and a map per number costs more than the sort.
     SeriesAudit audit;
-    QMap<int, int> counts;
-    int highest = 0;
-    for (int n : numbers) {
-        ++counts[n];
-        highest = std::max(highest, n);
-    }
-    audit.highest = numbers.isEmpty() ? 1 : highest;
-    for (int n = 1; n <= highest; ++n)
-        if (!counts.contains(n) && !waiting.contains(n))
-            audit.missing << n;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const bool held = waiting.contains(it.key());
+    std::vector<int> sorted(numbers.cbegin(), numbers.cend());
+    std::sort(sorted.begin(), sorted.end());
+    audit.highest = sorted.empty() ? 1 : std::max(0, sorted.back());
+    int unseen = 1; // the lowest number above those passed
+    for (std::size_t i = 0; i < sorted.size();) {
+        const int n = sorted[i];
+        std::size_t j = i;
+        while (j < sorted.size() && sorted[j] == n)
+            ++j;
+        for (int m = unseen; m < n; ++m)
+            if (!waiting.contains(m))
+                audit.missing << m;
+        unseen = std::max(unseen, n + 1);
+        const bool held = waiting.contains(n);
         if (held)
-            audit.heldByWaitingRoom << it.key();
-        const int uses = it.value() + (held ? 1 : 0);
+            audit.heldByWaitingRoom << n;
+        const int uses = int(j - i) + (held ? 1 : 0);
         if (uses > 1)
-            audit.repeated << QStringLiteral("%1 (%2)").arg(it.key()).arg(uses);
+            audit.repeated << QStringLiteral("%1 (%2)").arg(n).arg(uses);
+        i = j;
     }
     return audit;
 }

@@ -3,7 +3,7 @@
 class TdaneDB;
 
 // Plugs the recalculation into the shared hooks: the recalculation of one
-// student that every ledger change calls, and the per-student step of the
+// student that every ledger change calls, and the group step of the
 // unattended walk. Called once at start by the client and the tools.
 void registerLedger();
 

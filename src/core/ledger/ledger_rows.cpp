@@ -6,22 +6,6 @@
 #include <sqlite3.h>
 
 namespace {
-// "YYYY-MM-DD..." as the embedded database stores whole days.
-QDate dayFromText(const char* s, int size)
-{
-    if (size < 10 || s[4] != '-' || s[7] != '-')
-        return {};
-    int parts[3] = {0, 0, 0};
-    const int from[3] = {0, 5, 8}, count[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int i = from[p]; i < from[p] + count[p]; ++i) {
-            if (s[i] < '0' || s[i] > '9')
-                return {};
-            parts[p] = parts[p] * 10 + (s[i] - '0');
-        }
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
 class QueryRows : public LedgerRows {
 public:
     QueryRows(Database& db, const QString& sql) : db_(db), q_(db, sql) {}
@@ -29,20 +13,15 @@ public:
     bool next() override { return q_.next(); }
     qint64 integer(int column) override { return q_.value(column).toLongLong(); }
     Money money(int column) override { return q_.money(column); }
-    QDate day(int column) override
-    {
-        const QVariant v = q_.value(column);
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray text = v.toString().toLatin1();
-            if (const QDate d = dayFromText(text.constData(), int(text.size())); d.isValid())
-                return d;
-        }
-        return db_.dialect().dateFromDb(v);
-    }
+    QDate day(int column) override { return db_.dialect().dateFromDb(q_.value(column)); }
     bool isNull(int column) override { return q_.value(column).isNull(); }
+    bool flag(int column) override { return Dialect::flagFromDb(q_.value(column)); }
     QByteArrayView utf8(int column) override
     {
-        text_ = q_.value(column).toString().toUtf8();
+        const QVariant v = q_.value(column);
+        if (v.isNull())
+            return {};
+        text_ = v.toString().toUtf8();
         return text_;
     }
 
@@ -102,15 +81,28 @@ public:
     }
     QDate day(int column) override
     {
-        if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT)
-            return {};
-        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return dayFromText(s, sqlite3_column_bytes(stmt_, column));
+        // Whatever is not date text (empty, a number) reads as no date.
+        return Dialect::dayFromText(utf8(column));
     }
     bool isNull(int column) override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    bool flag(int column) override
+    {
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(stmt_, column) != 0;
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_FLOAT:
+            return Dialect::flagFromDb(sqlite3_column_double(stmt_, column));
+        default:
+            return Dialect::flagFromDb(QString::fromUtf8(utf8(column)));
+        }
+    }
     QByteArrayView utf8(int column) override
     {
         const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        if (!s)
+            return {};
         return QByteArrayView(s, sqlite3_column_bytes(stmt_, column));
     }
 

@@ -23,14 +23,17 @@ enum class RowAccess { Fastest, Portable };
 class LedgerRows {
 public:
     virtual ~LedgerRows() = default;
-    // Binds the keys to :s0, :s1, ... (Dialect::inList) and runs the statement.
+    // Binds the keys to :s0, :s1, ... (Dialect::inList, or the two ends of a
+    // range) and runs the statement.
     virtual void exec(const QList<qint64>& keys) = 0;
     virtual bool next() = 0;
     virtual qint64 integer(int column) = 0;
     virtual Money money(int column) = 0; // empty gives 0
     virtual QDate day(int column) = 0;   // empty gives an invalid date
     virtual bool isNull(int column) = 0;
-    // Text as UTF-8, valid until the next call.
+    // As Dialect::flagFromDb reads it: empty counts as false.
+    virtual bool flag(int column) = 0;
+    // Text as UTF-8, valid until the next call; a null view when empty.
     virtual QByteArrayView utf8(int column) = 0;
 
     static std::unique_ptr<LedgerRows> prepare(Database& db, const QString& sql, RowAccess access = RowAccess::Fastest);

@@ -5,7 +5,7 @@
 #include "core/data/transaction.h"
 #include "core/invoicing/numbering.h"
 #include "core/ledger/months.h"
-#include "core/ledger/payment_charges.h"
+#include "core/ledger/charges.h"
 #include "core/util/clock.h"
 
 namespace {
@@ -143,8 +143,9 @@ AddedPayment TWplaty::add(const NewPayment& p)
     added.numer = numer;
     added.fullNumber = fullNumber(numer, p.kind, album, p.date.year());
     added.idw = Dodaj(p.studentId, numer, p.date, p.sposob, added.zaco, added.lcid, tranche, total, p.zterminem, p.termin, statusOf(p.kind));
+    TObciazenia settling(db_, who_);
     for (const ChosenCharge& c : charges)
-        if (!settleChargeForPayment(db_, c.id, added.idw, p.studentId))
+        if (!settling.UstawObciazenie(c.id, added.idw, true, p.studentId))
             throw PaymentRefused(QStringLiteral("Obciążenie \"%1\" zostało opłacone na innym stanowisku.").arg(c.zaco));
     ensureOfficeMonth(db_, p.date.year(), p.date.month());
     ensureStudentMonth(db_, p.studentId, p.date.year(), p.date.month());
@@ -163,7 +164,7 @@ bool TWplaty::Usun(qint64 idwplaty, qint64 idstudenta)
         == 0)
         return false;
     writeLedgerEvent(db_, who_, idstudenta, QStringLiteral("Usunięcie wpłaty"));
-    releasePaymentCharges(db_, idwplaty);
+    TObciazenia(db_, who_).UstawDlaWplaty(idwplaty, false, idstudenta);
     db_.exec(QStringLiteral("delete from faktury where IDWplaty= :w"), {{QStringLiteral("w"), idwplaty}});
     db_.exec(QStringLiteral("delete from wplaty where IDW= :w"), {{QStringLiteral("w"), idwplaty}});
     tx.commit();

@@ -7,9 +7,12 @@
 #include "core/util/money.h"
 
 #include <QLocale>
+#include <atomic>
 #include <cmath>
 
 namespace {
+std::atomic<quint64> editCount{0};
+
 QString dayText(const QDate& d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
@@ -105,6 +108,7 @@ QString RatePeriods::store(Database& db, RatePeriodRow& row, const QString& who,
             db.exec(QStringLiteral("update procenty set od= :od, do= :do, procent= :p where idp= :id"), params);
         }
         tx.commit();
+        ++editCount;
         return {};
     } catch (const DbError& e) {
         SaveErrorLog(db, e.fullText(), QStringLiteral("DbError"), who);
@@ -116,11 +120,17 @@ QString RatePeriods::remove(Database& db, qint64 idp, const QString& who)
 {
     try {
         db.exec(QStringLiteral("delete from procenty where idp= :id"), {{QStringLiteral("id"), idp}});
+        ++editCount;
         return {};
     } catch (const DbError& e) {
         SaveErrorLog(db, e.fullText(), QStringLiteral("DbError"), who);
         return e.message();
     }
+}
+
+quint64 RatePeriods::edits()
+{
+    return editCount.load();
 }
 
 RatePeriodsModel::RatePeriodsModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db)

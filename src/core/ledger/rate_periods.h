@@ -40,6 +40,9 @@ QList<RatePeriodRow> list(Database& db);
 // (openPeriodEndedBy) the day before it begins, in the same transaction.
 QString store(Database& db, RatePeriodRow& row, const QString& who, bool endOpenPeriod = false);
 QString remove(Database& db, qint64 idp, const QString& who);
+// Counts the edits of the table made in this process (store, remove), so
+// that what keeps the periods knows when to read them again.
+quint64 edits();
 }
 
 // The grid of "Dodatkowe dane": Od, Do, Procent.

@@ -1,6 +1,7 @@
 #include "core/ledger/recalculation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,16 +14,27 @@ qint64 rateFromPercent(double percent)
 
 namespace {
 // LIKE '%Odsetki%' as the database compares: letters without regard to case.
-// The word is plain ASCII, so the UTF-8 bytes can be searched directly.
+// The word is plain ASCII, so the UTF-8 bytes can be searched directly. Every
+// ledger row's title is searched: each try looks at the byte under the
+// word's last letter first and moves on by how far that letter stands from
+// the word's end (Horspool), so most bytes are never looked at.
 bool isInterestTitle(QByteArrayView title)
 {
     static constexpr char word[] = "odsetki";
     constexpr qsizetype n = sizeof(word) - 1;
-    for (qsizetype i = 0; i + n <= title.size(); ++i) {
-        qsizetype k = 0;
-        while (k < n && (title[i + k] | 0x20) == word[k])
-            ++k;
-        if (k == n)
+    static const std::array<unsigned char, 256> shift = [] {
+        std::array<unsigned char, 256> s {};
+        s.fill(n);
+        for (qsizetype j = 0; j < n - 1; ++j)
+            s[static_cast<unsigned char>(word[j])] = static_cast<unsigned char>(n - 1 - j);
+        return s;
+    }();
+    const char* t = title.data();
+    for (qsizetype i = 0; i + n <= title.size(); i += shift[static_cast<unsigned char>(t[i + n - 1] | 0x20)]) {
+        qsizetype k = n - 1;
+        while (k >= 0 && (t[i + k] | 0x20) == word[k])
+            --k;
+        if (k < 0)
             return true;
     }
     return false;
@@ -91,12 +103,37 @@ std::int64_t accrueFixedRate(std::int64_t q, std::int64_t base, qint64 days)
 }
 }
 
+RateTimeline::RateTimeline(const std::vector<RatePeriod>& rates)
+{
+    for (const RatePeriod& r : rates)
+        if (r.days.from.isValid() && r.days.to.isValid()) {
+            starts_.push_back(r.days.from.toJulianDay());
+            starts_.push_back(r.days.to.toJulianDay() + 1);
+        }
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+    // No period begins or ends inside a stretch: its first day decides.
+    for (const qint64 start : starts_) {
+        const QDate d = QDate::fromJulianDay(start);
+        const auto period = std::find_if(rates.begin(), rates.end(), [&d](const RatePeriod& r) { return r.days.covers(d); });
+        rates_.push_back(period != rates.end() ? period->rate : 0);
+    }
+}
+
 Recalculated recalculateLedger(const StudentLedger& ledger, const std::vector<RatePeriod>& rates,
                                WorkingDays& calendar, const QDate& today)
 {
+    return recalculateLedger(ledger, RateTimeline(rates), calendar, today);
+}
+
+Recalculated recalculateLedger(const StudentLedger& ledger, const RateTimeline& rates, WorkingDays& calendar, const QDate& today)
+{
     const qint64 last = today.toJulianDay();
-    std::vector<Event> events;
-    events.reserve(ledger.charges.size() * 2 + ledger.payments.size());
+    // Kept between calls: a walk over the register calls this for every student.
+    thread_local std::vector<Event> events;
+    thread_local std::vector<qint64> edges;
+    thread_local std::vector<qint64> ownEdges;
+    events.clear();
 
     QDate earliestDue;
     for (const LedgerCharge& c : ledger.charges)
@@ -129,31 +166,46 @@ Recalculated recalculateLedger(const StudentLedger& ledger, const std::vector<Ra
     const qint64 first = start.toJulianDay();
     if (first <= last) {
         // Nothing changes the day's interest between these days: an event,
-        // the switch to rate periods, or the edge of a rate or no-interest period.
-        std::vector<qint64> edges;
-        edges.reserve(events.size() + rates.size() * 2 + ledger.noInterest.size() * 2 + 2);
-        auto edge = [&](qint64 day) {
-            if (day > first && day <= last)
+        // the switch to rate periods, or the edge of a rate or no-interest
+        // period. The events and the rate edges come sorted: merged, not
+        // sorted again. (An edge too many only splits a stretch in two
+        // that add up to the same.)
+        const std::vector<qint64>& rateEdges = rates.starts();
+        edges.clear();
+        auto edge = [](qint64 day) {
+            if (edges.empty() || edges.back() != day)
                 edges.push_back(day);
         };
-        for (const Event& e : events)
+        auto rateEdge = std::upper_bound(rateEdges.begin(), rateEdges.end(), first);
+        for (const Event& e : events) {
+            if (e.day <= first)
+                continue;
+            if (e.day > last)
+                break;
+            for (; rateEdge != rateEdges.end() && *rateEdge <= e.day; ++rateEdge)
+                edge(*rateEdge);
             edge(e.day);
-        edge(ratePeriodsFrom.toJulianDay());
-        for (const RatePeriod& r : rates)
-            if (r.days.from.isValid() && r.days.to.isValid()) {
-                edge(r.days.from.toJulianDay());
-                edge(r.days.to.toJulianDay() + 1);
-            }
+        }
+        for (; rateEdge != rateEdges.end() && *rateEdge <= last; ++rateEdge)
+            edge(*rateEdge);
+        ownEdges.clear();
+        ownEdges.push_back(ratePeriodsFrom.toJulianDay());
         for (const DayRange& r : ledger.noInterest)
             if (r.from.isValid() && r.to.isValid()) {
-                edge(r.from.toJulianDay());
-                edge(r.to.toJulianDay() + 1);
+                ownEdges.push_back(r.from.toJulianDay());
+                ownEdges.push_back(r.to.toJulianDay() + 1);
             }
-        edges.push_back(last + 1);
-        std::sort(edges.begin(), edges.end());
+        ownEdges.push_back(last + 1);
+        const auto merged = edges.size();
+        for (const qint64 day : ownEdges)
+            if (day > first && day <= last + 1)
+                edges.push_back(day);
+        std::sort(edges.begin() + qsizetype(merged), edges.end());
+        std::inplace_merge(edges.begin(), edges.begin() + qsizetype(merged), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
         std::size_t next = 0;
+        std::size_t stretch = 0; // the rate stretch the day lies in, moving along with it
         qint64 day = first;
         for (const qint64 end : edges) {
             for (; next < events.size() && events[next].day <= day; ++next) {
@@ -168,14 +220,10 @@ Recalculated recalculateLedger(const StudentLedger& ledger, const std::vector<Ra
                     const qint64 days = end - day;
                     if (d < ratePeriodsFrom) {
                         interest = accrueFixedRate(interest, base, days);
-                    } else {
-                        const auto period = std::find_if(rates.begin(), rates.end(),
-                                                         [&d](const RatePeriod& r) { return r.days.covers(d); });
-                        if (period != rates.end() && period->rate > 0) {
-                            // p / 100 * S / 365 with p held in ten-thousandths of a percent
-                            const std::int64_t daily = divideHalfEven(__int128(base) * period->rate, 365'000'000);
-                            interest = checked(__int128(interest) - __int128(daily) * days);
-                        }
+                    } else if (const qint64 rate = rates.rateOn(day, stretch); rate > 0) {
+                        // p / 100 * S / 365 with p held in ten-thousandths of a percent
+                        const std::int64_t daily = divideHalfEven(__int128(base) * rate, 365'000'000);
+                        interest = checked(__int128(interest) - __int128(daily) * days);
                     }
                 }
             }

@@ -71,8 +71,34 @@ QDate interestGraceDate(const QDate& due);
 // rate periods apply.
 inline const QDate ratePeriodsFrom{2021, 10, 1};
 
+// The rate periods as consecutive stretches of days, each with the rate of
+// the first period in the list that covers it (0 where none does). Made
+// once for a walk over many students, so that no student sorts the
+// periods' edges again.
+class RateTimeline {
+public:
+    RateTimeline() = default;
+    explicit RateTimeline(const std::vector<RatePeriod>& rates);
+    // The days on which a stretch begins, ascending.
+    const std::vector<qint64>& starts() const { return starts_; }
+    // The rate on a Julian day. `stretch` remembers where the last day was
+    // found: asked for days in ascending order the look-up only moves on.
+    qint64 rateOn(qint64 day, std::size_t& stretch) const
+    {
+        while (stretch < starts_.size() && starts_[stretch] <= day)
+            ++stretch;
+        return stretch == 0 ? 0 : rates_[stretch - 1];
+    }
+
+private:
+    std::vector<qint64> starts_;
+    std::vector<qint64> rates_; // from starts_[i] to the day before starts_[i + 1]
+};
+
 // The two figures of a student's account as of `today`. Pure: the same rows
 // always give the same figures; the calendar is read only for due dates.
+Recalculated recalculateLedger(const StudentLedger& ledger, const RateTimeline& rates, WorkingDays& calendar,
+                               const QDate& today);
 Recalculated recalculateLedger(const StudentLedger& ledger, const std::vector<RatePeriod>& rates,
                                WorkingDays& calendar, const QDate& today);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <unordered_set>
 #include <vector>
 
@@ -35,39 +36,98 @@ private:
     std::vector<Answer> known_ = std::vector<Answer>(80'000, Unknown);
 };
 
-enum QueryKind { StudentsByKey, Charges, Payments, CorrectedPayments, NoInterest };
+// A group's rows are chosen by the list of its keys (:s0, :s1, ...) or, when
+// its keys lie close together, by the range from the first to the last
+// (:s0, :s1): one sweep of each index, as a scan of the table would read it,
+// instead of a search for every student. Rows of students between them that
+// are not in the group are passed over.
+constexpr int ByRange = 0;
+// Interest payments looked up for an "NK" document at a time.
+constexpr int CorrectedChunk = 50;
 
-QString groupSql(int kind, int size)
+enum QueryKind { Students, ActivePage, Charges, Payments, NoInterest, CorrectedPayments };
+
+QString keys(const QString& column, int size)
 {
-    const QString ids = Dialect::inList(QStringLiteral("s"), size);
+    if (size == ByRange)
+        return column + QStringLiteral(" between :s0 and :s1");
+    return QStringLiteral("%1 in (%2)").arg(column, Dialect::inList(QStringLiteral("s"), size));
+}
+
+QString groupSql(const Dialect& d, int kind, int size)
+{
     switch (kind) {
-    case StudentsByKey:
-        return QStringLiteral("select ID, od, ileu from studenci where ID in (%1)").arg(ids);
+    case Students:
+        // In key order, as a range's rows are passed over: a server's heap
+        // gives them in whatever order its updates left them.
+        return QStringLiteral("select ID, od, ileu from studenci where ") + keys(QStringLiteral("ID"), size) + QStringLiteral(" order by ID");
+    case ActivePage:
+        // Keyset pages: no cursor stays open across the writes, on either database.
+        return QStringLiteral("select ") + d.top(size) + QStringLiteral("ID, od, ileu from studenci where status=0 and ID> :s0 order by ID")
+            + d.limit(size);
     // The titles are sorted out by chargeUse / paymentUse, the same rule as
     // "zaco not like '%Odsetki%' and zaco not like '%*%'": a LIKE per row
     // costs more than reading the title. The columns read are those of the
     // indexes obciazenia_konto and wplaty_konto: the tables stay unread.
     case Charges:
-        return QStringLiteral("select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where IDStudenta in (%1) "
+        return QStringLiteral("select IDStudenta, Kwota, DataWymagalnosci, ZaCo from obciazenia where %1 "
                               "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta")
-            .arg(ids);
+            .arg(keys(QStringLiteral("IDStudenta"), size));
     case Payments:
-        return QStringLiteral("select IDStudenta, Kwota, DataZaplaty, ZaCo, IDW from wplaty where IDStudenta in (%1) "
+        return QStringLiteral("select IDStudenta, Kwota, DataZaplaty, ZaCo, IDW from wplaty where %1 "
                               "and ((idtranszy is null)or(idtranszy=0)) order by IDStudenta")
-            .arg(ids);
-    case CorrectedPayments:
-        // Payments with an "NK" document; there are few, so start from them.
-        return QStringLiteral("select IDWplaty from faktury where status='NK' and IDWplaty in "
-                              "(select IDW from wplaty where IDStudenta in (%1))")
-            .arg(ids);
+            .arg(keys(QStringLiteral("IDStudenta"), size));
+    case NoInterest:
+        return QStringLiteral("select id, od, do from nieodsetki where %1 order by id").arg(keys(QStringLiteral("id"), size));
     default:
-        return QStringLiteral("select id, od, do from nieodsetki where id in (%1) order by id").arg(ids);
+        // Only interest payments ask, and they are few: start from them.
+        return QStringLiteral("select IDWplaty from faktury where status='NK' and ") + keys(QStringLiteral("IDWplaty"), size);
     }
 }
+
+// How a group's rows are chosen: the group's keys in order, the statement's
+// size (ByRange or the number of keys) and what it binds.
+struct KeySelection {
+    std::vector<qint64> sorted;
+    int size = ByRange;
+    QList<qint64> bound;
+
+    template <typename Keys>
+    explicit KeySelection(const Keys& keys) : sorted(keys.begin(), keys.end())
+    {
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        if (sorted.empty())
+            return;
+        if (sorted.back() - sorted.front() < 4 * qint64(sorted.size())) {
+            bound = {sorted.front(), sorted.back()};
+        } else {
+            size = int(sorted.size());
+            bound = QList<qint64>(sorted.begin(), sorted.end());
+        }
+    }
+};
+
+// Rows come ordered by student; tells whether a row's student is one of the
+// group's (ordered) keys, moving along with the rows.
+class GroupMember {
+public:
+    explicit GroupMember(const std::vector<qint64>& sorted) : keys_(sorted) {}
+    bool operator()(qint64 id)
+    {
+        while (next_ < keys_.size() && keys_[next_] < id)
+            ++next_;
+        return next_ < keys_.size() && keys_[next_] == id;
+    }
+
+private:
+    const std::vector<qint64>& keys_;
+    std::size_t next_ = 0;
+};
 }
 
-BalanceRecalculation::BalanceRecalculation(Database& db, QString who, WorkingDays& calendar)
-    : db_(db), who_(std::move(who)), calendar_(calendar)
+BalanceRecalculation::BalanceRecalculation(Database& db, QString who, WorkingDays& calendar, int groupSize)
+    : db_(db), who_(std::move(who)), calendar_(calendar), groupSize_(std::max(1, groupSize))
 {
 }
 
@@ -78,116 +138,180 @@ void BalanceRecalculation::logError(const QString& message, const QString& class
     SaveErrorLog(db_, message, className, who_);
 }
 
-Query& BalanceRecalculation::groupQuery(int kind, int size)
-{
-    auto& slot = queries_[{kind, size}];
-    if (!slot)
-        slot = std::make_unique<Query>(db_, groupSql(kind, size));
-    return *slot;
-}
-
 LedgerRows& BalanceRecalculation::rows(int kind, int size)
 {
     auto& slot = rows_[{kind, size}];
     if (!slot)
-        slot = LedgerRows::prepare(db_, groupSql(kind, size));
+        slot = LedgerRows::prepare(db_, groupSql(db_.dialect(), kind, size));
     return *slot;
+}
+
+void BalanceRecalculation::fail(const Failed& failed, qint64 studentId, const QString& message, const QString& className)
+{
+    if (failed)
+        failed(studentId, message, className);
+    else
+        logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(studentId).arg(message), className);
 }
 
 void BalanceRecalculation::loadRates()
 {
-    if (ratesLoaded_)
+    // The periods are kept until they are edited: in this process (the rate
+    // dialog stores through RatePeriods) or by another connection, which
+    // moves the database's data version. An engine without that mark is
+    // asked again on every run.
+    QVariant version;
+    const QString versionSql = db_.dialect().dataVersionSql();
+    if (!versionSql.isEmpty()) {
+        if (!dataVersion_)
+            dataVersion_ = std::make_unique<Query>(db_, versionSql);
+        if (dataVersion_->exec().next())
+            version = dataVersion_->value(0);
+        while (dataVersion_->next()) {
+        }
+    }
+    const quint64 edits = RatePeriods::edits();
+    if (ratesLoaded_ && version.isValid() && version == ratesVersion_ && edits == ratesEdits_)
         return;
-    rates_.clear();
+    std::vector<RatePeriod> rates;
     for (const RatePeriodRow& r : RatePeriods::list(db_))
-        rates_.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
+        rates.push_back({{r.od, r.to}, rateFromPercent(r.procent)});
+    rates_ = RateTimeline(rates);
     ratesLoaded_ = true;
+    ratesVersion_ = version;
+    ratesEdits_ = edits;
 }
 
-std::vector<BalanceRecalculation::Student> BalanceRecalculation::readStudents(Query& q)
+std::vector<BalanceRecalculation::Student> BalanceRecalculation::readStudents(LedgerRows& rows, const std::vector<qint64>* only)
 {
     std::vector<Student> result;
-    while (q.next()) {
+    std::optional<GroupMember> member;
+    if (only)
+        member.emplace(*only);
+    while (rows.next()) {
         Student s;
-        s.id = q.value(0).toLongLong();
-        if (!q.value(1).isNull())
-            s.accrue = q.flag(QStringLiteral("od"));
-        s.writtenOff = q.optionalMoney(QStringLiteral("ileu"));
+        s.id = rows.integer(0);
+        if (member && !(*member)(s.id))
+            continue;
+        if (!rows.isNull(1))
+            s.accrue = rows.flag(1);
+        if (!rows.isNull(2))
+            s.writtenOff = rows.money(2);
         result.push_back(s);
     }
     return result;
 }
 
-std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const std::vector<Student>& students, bool store)
+std::vector<std::optional<Recalculated>> BalanceRecalculation::computeGroup(const std::vector<Student>& students, const Failed& failed)
 {
     std::vector<std::optional<Recalculated>> figures(students.size());
-    if (students.empty())
-        return figures;
-    try {
-        loadRates();
-        QList<qint64> ids;
-        for (const Student& s : students)
-            ids.append(s.id);
-        // Flat lists ordered by student, kept between groups: no allocation
-        // per student, and each student's rows are one range.
-        buffers_.clear();
-        LedgerRows& charges = rows(Charges, int(ids.size()));
-        charges.exec(ids);
-        while (charges.next())
-            if (chargeUse(charges.utf8(3), charges.isNull(3), 0) == LedgerUse::Counted)
-                buffers_.charges.push_back({charges.integer(0), {charges.day(2), charges.money(1)}});
-        std::unordered_set<qint64> corrected;
-        LedgerRows& nk = rows(CorrectedPayments, int(ids.size()));
-        nk.exec(ids);
+    loadRates();
+    std::vector<qint64> ids;
+    for (const Student& s : students)
+        ids.push_back(s.id);
+    const KeySelection selection(ids);
+    const std::vector<qint64>& sorted = selection.sorted;
+    const int size = selection.size;
+    const QList<qint64>& keys = selection.bound;
+
+    // Flat lists ordered by student, kept between groups: no allocation
+    // per student, and each student's rows are one range.
+    buffers_.clear();
+    LedgerRows& charges = rows(Charges, size);
+    charges.exec(keys);
+    for (GroupMember member(sorted); charges.next();)
+        if (const qint64 id = charges.integer(0); member(id)) {
+            const QByteArrayView title = charges.utf8(3);
+            if (chargeUse(title, title.isNull(), 0) == LedgerUse::Counted)
+                buffers_.charges.push_back({id, {charges.day(2), charges.money(1)}});
+        }
+
+    struct InterestPayment {
+        qint64 student, idw;
+        Money amount;
+    };
+    std::vector<InterestPayment> interest;
+    LedgerRows& payments = rows(Payments, size);
+    payments.exec(keys);
+    for (GroupMember member(sorted); payments.next();) {
+        const qint64 id = payments.integer(0);
+        if (!member(id))
+            continue;
+        const QByteArrayView title = payments.utf8(3);
+        const LedgerUse use = paymentUse(title, title.isNull(), 0);
+        if (use == LedgerUse::Counted)
+            buffers_.payments.push_back({id, {payments.day(2), payments.money(1)}});
+        else if (use == LedgerUse::Interest)
+            interest.push_back({id, payments.integer(4), payments.money(1)});
+    }
+    // An interest payment counts unless one of its documents is an "NK".
+    std::unordered_set<qint64> corrected;
+    for (std::size_t from = 0; from < interest.size(); from += CorrectedChunk) {
+        QList<qint64> asked;
+        for (std::size_t i = from; i < std::min(interest.size(), from + CorrectedChunk); ++i)
+            asked.append(interest[i].idw);
+        asked.resize(CorrectedChunk, 0); // no payment has key 0
+        LedgerRows& nk = rows(CorrectedPayments, CorrectedChunk);
+        nk.exec(asked);
         while (nk.next())
             corrected.insert(nk.integer(0));
-        LedgerRows& payments = rows(Payments, int(ids.size()));
-        payments.exec(ids);
-        while (payments.next()) {
-            const LedgerUse use = paymentUse(payments.utf8(3), payments.isNull(3), 0);
-            if (use == LedgerUse::Counted)
-                buffers_.payments.push_back({payments.integer(0), {payments.day(2), payments.money(1)}});
-            else if (use == LedgerUse::Interest && !corrected.count(payments.integer(4)))
-                buffers_.interest.push_back({payments.integer(0), payments.money(1)});
-        }
-        LedgerRows& free = rows(NoInterest, int(ids.size()));
-        free.exec(ids);
-        while (free.next())
-            buffers_.noInterest.push_back({free.integer(0), {free.day(1), free.day(2)}});
-        buffers_.sort();
-
-        const QDate today = Clock::today();
-        RememberedDays calendar(calendar_);
-        StudentLedger ledger;
-        for (std::size_t i = 0; i < students.size(); ++i) {
-            const qint64 id = students[i].id;
-            ledger.accrueInterest = students[i].accrue;
-            ledger.writtenOff = students[i].writtenOff;
-            GroupRows::take(buffers_.charges, id, ledger.charges);
-            GroupRows::take(buffers_.payments, id, ledger.payments);
-            GroupRows::take(buffers_.interest, id, ledger.interestPayments);
-            GroupRows::take(buffers_.noInterest, id, ledger.noInterest);
-            try {
-                figures[i] = recalculateLedger(ledger, rates_, calendar, today);
-            } catch (const std::exception& e) {
-                logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(id).arg(QString::fromUtf8(e.what())),
-                         QStringLiteral("overflow"));
-            }
-        }
-    } catch (const DbError& e) {
-        QStringList keys;
-        for (const Student& s : students)
-            keys << QString::number(s.id);
-        logError(QStringLiteral("Przeliczenie salda (studenci %1): %2").arg(keys.join(QLatin1Char(',')), e.fullText()),
-                 QStringLiteral("DbError"));
-        return std::vector<std::optional<Recalculated>>(students.size());
     }
-    if (store)
-        storeGroup(students, figures);
+    for (const InterestPayment& p : interest)
+        if (!corrected.count(p.idw))
+            buffers_.interest.push_back({p.student, p.amount});
+
+    LedgerRows& free = rows(NoInterest, size);
+    free.exec(keys);
+    for (GroupMember member(sorted); free.next();)
+        if (const qint64 id = free.integer(0); member(id))
+            buffers_.noInterest.push_back({id, {free.day(1), free.day(2)}});
+    buffers_.sort();
+
+    const QDate today = Clock::today();
+    RememberedDays calendar(calendar_);
+    StudentLedger ledger;
+    for (std::size_t i = 0; i < students.size(); ++i) {
+        const qint64 id = students[i].id;
+        ledger.accrueInterest = students[i].accrue;
+        ledger.writtenOff = students[i].writtenOff;
+        GroupRows::take(buffers_.charges, id, ledger.charges);
+        GroupRows::take(buffers_.payments, id, ledger.payments);
+        GroupRows::take(buffers_.interest, id, ledger.interestPayments);
+        GroupRows::take(buffers_.noInterest, id, ledger.noInterest);
+        try {
+            figures[i] = recalculateLedger(ledger, rates_, calendar, today);
+        } catch (const std::exception& e) {
+            fail(failed, id, QString::fromUtf8(e.what()), QStringLiteral("overflow"));
+        }
+    }
     return figures;
 }
 
-void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures)
+std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const std::vector<Student>& students, bool store, const Failed& failed)
+{
+    if (students.empty())
+        return {};
+    std::vector<std::optional<Recalculated>> figures;
+    try {
+        figures = computeGroup(students, failed);
+    } catch (const DbError& e) {
+        if (students.size() == 1) {
+            fail(failed, students.front().id, e.fullText(), QStringLiteral("DbError"));
+            return std::vector<std::optional<Recalculated>>(1);
+        }
+        // Whatever broke the group, each student is tried alone: the others
+        // are stored, and a failure names its own student.
+        figures.clear();
+        for (const Student& s : students)
+            figures.push_back(runGroup({s}, false, failed).front());
+    }
+    if (store)
+        storeGroup(students, figures, failed);
+    return figures;
+}
+
+void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures,
+                                      const Failed& failed)
 {
     const QDateTime now = Clock::now();
     std::unique_ptr<Transaction> tx;
@@ -203,9 +327,12 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
             if (figures[i]) {
                 keys << QString::number(students[i].id);
                 figures[i].reset();
+                if (failed)
+                    failed(students[i].id, e.fullText(), QStringLiteral("DbError"));
             }
-        logError(QStringLiteral("Zapis salda (studenci %1): %2").arg(keys.join(QLatin1Char(',')), e.fullText()),
-                 QStringLiteral("DbError"));
+        if (!failed)
+            logError(QStringLiteral("Zapis salda (studenci %1): %2").arg(keys.join(QLatin1Char(',')), e.fullText()),
+                     QStringLiteral("DbError"));
         return;
     }
     try {
@@ -226,7 +353,10 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
                 writer_ = BalanceWriter::prepare(db_);
             writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
         } catch (const DbError& e) {
-            logError(QStringLiteral("Zapis salda studenta %1: %2").arg(students[i].id).arg(e.fullText()), QStringLiteral("DbError"));
+            if (failed)
+                failed(students[i].id, e.fullText(), QStringLiteral("DbError"));
+            else
+                logError(QStringLiteral("Zapis salda studenta %1: %2").arg(students[i].id).arg(e.fullText()), QStringLiteral("DbError"));
             figures[i].reset();
         }
     }
@@ -236,8 +366,8 @@ std::optional<Recalculated> BalanceRecalculation::compute(qint64 studentId)
 {
     std::vector<Student> students;
     try {
-        Query& q = groupQuery(StudentsByKey, 1);
-        q.bindList(QStringLiteral("s"), {studentId}).exec();
+        LedgerRows& q = rows(Students, 1);
+        q.exec({studentId});
         students = readStudents(q);
     } catch (const DbError& e) {
         logError(QStringLiteral("Przeliczenie salda studenta %1: %2").arg(studentId).arg(e.fullText()), QStringLiteral("DbError"));
@@ -245,7 +375,7 @@ std::optional<Recalculated> BalanceRecalculation::compute(qint64 studentId)
     }
     if (students.empty())
         return std::nullopt;
-    return runGroup(students, false).front();
+    return runGroup(students, false, {}).front();
 }
 
 std::optional<Recalculated> BalanceRecalculation::recalculate(qint64 studentId)
@@ -255,9 +385,9 @@ std::optional<Recalculated> BalanceRecalculation::recalculate(qint64 studentId)
     return result;
 }
 
-int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& students, const Stored& stored)
+int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& students, const Stored& stored, const Failed& failed)
 {
-    const auto figures = runGroup(students, true);
+    const auto figures = runGroup(students, true, failed);
     int count = 0;
     for (std::size_t i = 0; i < students.size(); ++i)
         if (figures[i]) {
@@ -270,29 +400,35 @@ int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& studen
     return count;
 }
 
-int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const Stored& stored, const Progress& progress)
+int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const Stored& stored, const Progress& progress,
+                                              const Failed& failed)
 {
     int done = 0;
     int count = 0;
-    for (qsizetype from = 0; from < ids.size(); from += GroupSize) {
-        const QList<qint64> part = ids.mid(from, GroupSize);
+    for (qsizetype from = 0; from < ids.size(); from += groupSize_) {
+        const QList<qint64> part = ids.mid(from, groupSize_);
         std::vector<Student> students;
         try {
-            Query& q = groupQuery(StudentsByKey, int(part.size()));
-            q.bindList(QStringLiteral("s"), part).exec();
-            const std::vector<Student> found = readStudents(q);
+            const KeySelection selection(part);
+            LedgerRows& q = rows(Students, selection.size);
+            q.exec(selection.bound);
+            std::vector<Student> found = readStudents(q, selection.size == ByRange ? &selection.sorted : nullptr);
+            std::sort(found.begin(), found.end(), [](const Student& a, const Student& b) { return a.id < b.id; });
             // Keep the order asked for.
-            for (qint64 id : part)
-                for (const Student& s : found)
-                    if (s.id == id) {
-                        students.push_back(s);
-                        break;
-                    }
+            for (qint64 id : part) {
+                const auto it = std::lower_bound(found.begin(), found.end(), id, [](const Student& s, qint64 key) { return s.id < key; });
+                if (it != found.end() && it->id == id)
+                    students.push_back(*it);
+            }
         } catch (const DbError& e) {
-            logError(QStringLiteral("Przeliczenie salda: %1").arg(e.fullText()), QStringLiteral("DbError"));
             failed_.insert(failed_.end(), part.begin(), part.end());
+            if (failed)
+                for (qint64 id : part)
+                    failed(id, e.fullText(), QStringLiteral("DbError"));
+            else
+                logError(QStringLiteral("Przeliczenie salda: %1").arg(e.fullText()), QStringLiteral("DbError"));
         }
-        count += storeGroupAndReport(students, stored);
+        count += storeGroupAndReport(students, stored, failed);
         done += int(part.size());
         if (progress)
             progress(done, int(ids.size()));
@@ -300,12 +436,10 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
     return count;
 }
 
-int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress& progress)
+int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress& progress, const Failed& failed)
 {
     const int total = db_.scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt();
-    const Dialect& d = db_.dialect();
-    // Keyset pages: no cursor stays open across the writes, on either database.
-    Query page(db_, QStringLiteral("select ") + d.top(GroupSize) + QStringLiteral("ID, od, ileu from studenci where status=0 and ID> :last order by ID") + d.limit(GroupSize));
+    LedgerRows& page = rows(ActivePage, groupSize_);
     // Keys are 32-bit on every database; PostgreSQL types the parameter as the column and refuses a wider start.
     qint64 last = std::numeric_limits<qint32>::min();
     int done = 0;
@@ -313,12 +447,12 @@ int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress
     if (progress)
         progress(0, total);
     for (;;) {
-        page.bind(QStringLiteral("last"), last).exec();
+        page.exec({last});
         const std::vector<Student> students = readStudents(page);
         if (students.empty())
             break;
         last = students.back().id;
-        count += storeGroupAndReport(students, stored);
+        count += storeGroupAndReport(students, stored, failed);
         done += int(students.size());
         if (progress)
             progress(std::min(done, total), total);

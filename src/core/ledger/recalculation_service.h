@@ -6,6 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,24 +60,35 @@ struct GroupRows {
 // whole group and one transaction for its results, so that a walk over the
 // whole register costs little more than reading it, and never holds more
 // than a group in memory. A failure to load or store is written to
-// `errorLog`; the student then keeps the figures he had.
+// `errorLog` (or handed to the caller); the student then keeps the figures
+// he had. One object serves many runs: its statements stay prepared and the
+// rate periods stay read until someone edits them.
 class BalanceRecalculation {
 public:
-    static constexpr int GroupSize = 500;
+    // Students read and stored together: every group is one commit (a
+    // flush to disk), and its key list stays within what every engine binds.
+    static constexpr int GroupSize = 1000;
 
-    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar);
+    BalanceRecalculation(Database& db, QString who, WorkingDays& calendar, int groupSize = GroupSize);
     ~BalanceRecalculation();
+
+    // Who is working, for errorLog rows.
+    void setWho(const QString& who) { who_ = who; }
 
     // Recalculates and stores one student; no value when it failed.
     std::optional<Recalculated> recalculate(qint64 studentId);
 
     using Stored = std::function<void(qint64 studentId, const Recalculated& figures)>;
     using Progress = std::function<void(int done, int total)>;
+    // A student that could not be loaded, computed or stored, and why. Given
+    // one, the failures go to it instead of errorLog.
+    using Failed = std::function<void(qint64 studentId, const QString& message, const QString& className)>;
     // Every student whose status is 0, in the order of their keys.
     // Returns how many were stored.
-    int recalculateActive(const Stored& stored = {}, const Progress& progress = {});
+    int recalculateActive(const Stored& stored = {}, const Progress& progress = {}, const Failed& failed = {});
     // The given students (unknown keys are skipped), in the order given.
-    int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {});
+    int recalculateStudents(const QList<qint64>& ids, const Stored& stored = {}, const Progress& progress = {},
+                            const Failed& failed = {});
 
     // Students this object was asked for and could not store (their cause is
     // in errorLog, or in the log file when errorLog could not be written).
@@ -93,22 +105,30 @@ private:
     };
     // Loads and computes a group; stores unless `store` is false. Returns the
     // students' figures in the group's order (no value where it failed).
-    std::vector<std::optional<Recalculated>> runGroup(const std::vector<Student>& students, bool store);
+    std::vector<std::optional<Recalculated>> runGroup(const std::vector<Student>& students, bool store, const Failed& failed);
+    // Reads and computes a group; throws DbError when its rows cannot be read.
+    std::vector<std::optional<Recalculated>> computeGroup(const std::vector<Student>& students, const Failed& failed);
     // Stores a group and tells `stored` of each student stored; returns how many.
-    int storeGroupAndReport(const std::vector<Student>& students, const Stored& stored);
-    std::vector<Student> readStudents(Query& q);
+    int storeGroupAndReport(const std::vector<Student>& students, const Stored& stored, const Failed& failed);
+    // The students the rows give; with `only` (ordered keys), only those.
+    std::vector<Student> readStudents(LedgerRows& rows, const std::vector<qint64>* only = nullptr);
     void loadRates();
-    void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures);
+    void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures, const Failed& failed);
     void logError(const QString& message, const QString& className);
-    Query& groupQuery(int kind, int size);
+    // One student's failure: to `failed` when given, to errorLog otherwise.
+    void fail(const Failed& failed, qint64 studentId, const QString& message, const QString& className);
+    // The statement of one kind for groups of `size` keys (0: a range of keys).
     LedgerRows& rows(int kind, int size);
 
     Database& db_;
     QString who_;
     WorkingDays& calendar_;
-    std::vector<RatePeriod> rates_;
+    int groupSize_;
+    RateTimeline rates_;
     bool ratesLoaded_ = false;
-    std::map<std::pair<int, int>, std::unique_ptr<Query>> queries_;
+    quint64 ratesEdits_ = 0;
+    QVariant ratesVersion_;
+    std::unique_ptr<Query> dataVersion_;
     std::map<std::pair<int, int>, std::unique_ptr<LedgerRows>> rows_;
     std::unique_ptr<BalanceWriter> writer_;
     GroupRows buffers_;

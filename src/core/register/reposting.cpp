@@ -3,7 +3,7 @@
 #include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/data/transaction.h"
-#include "core/ledger/payment_charges.h"
+#include "core/ledger/charges.h"
 #include "core/util/clock.h"
 
 namespace {
@@ -76,6 +76,16 @@ QList<ArchivePayment> archivePayments(Database& db, qint64 studentId)
     return rows;
 }
 
+QList<ChargeRow> studentCharges(Database& db, qint64 studentId)
+{
+    QList<ChargeRow> rows;
+    Query q(db, QStringLiteral("select %1 from obciazenia where IDStudenta= :s order by DataWymagalnosci, IDObciazenia").arg(chargeColumns));
+    q.bind(QStringLiteral("s"), studentId).exec();
+    while (q.next())
+        rows.append(chargeFromRow(q));
+    return rows;
+}
+
 Reposted repostPayment(Database& db, const QString& who, qint64 studentId, qint64 archiveIdw)
 {
     Transaction tx(db);
@@ -117,9 +127,10 @@ Reposted repostPayment(Database& db, const QString& who, qint64 studentId, qint6
     insert.bind({{QStringLiteral("s"), studentId}, {QStringLiteral("z"), result.paymentFor}, {QStringLiteral("w"), archiveIdw}}).exec();
     result.newIdw = insert.insertedKey();
 
+    TObciazenia settling(db, who);
     for (const TRecordAnalize& e : result.entries) {
         const RepostCharge& c = *std::find_if(charges.cbegin(), charges.cend(), [&](const RepostCharge& x) { return x.id == e.ido; });
-        if (!settleChargeForPayment(db, e.ido, result.newIdw, studentId))
+        if (!settling.UstawObciazenie(e.ido, result.newIdw, true, studentId))
             throw RepostRefused(QStringLiteral("Nie znalezionego naliczonego obciazenia ID [%1]!").arg(e.ido));
         if (e.flag)
             continue;
@@ -131,11 +142,10 @@ Reposted repostPayment(Database& db, const QString& who, qint64 studentId, qint6
     }
     // The documents go with the payment; the archive record's charges are open again.
     db.exec(QStringLiteral("update faktury set IDWplaty= :n where IDWplaty= :w"), {{QStringLiteral("n"), result.newIdw}, {QStringLiteral("w"), archiveIdw}});
-    releasePaymentCharges(db, archiveIdw);
+    settling.UstawDlaWplaty(archiveIdw, false, archiveStudent);
     db.exec(QStringLiteral("delete from wplaty where IDW= :w"), {{QStringLiteral("w"), archiveIdw}});
     changeLog(db, who, studentId, QStringLiteral("Dodanie wpłaty [Przeksięgowanie wpłaty] ") + result.paymentFor + QLatin1Char(' ') + amountText(amount));
     changeLog(db, who, studentId, QStringLiteral("Usunięcie wpłaty [Przeksięgowanie wpłaty] ") + archiveTitle + QLatin1Char(' ') + amountText(amount));
     tx.commit();
-    Q_UNUSED(archiveStudent);
     return result;
 }

@@ -49,6 +49,10 @@ struct ArchivePayment {
 // archiwum!" or "Dla kont studenta w archiwum nie widnieją wpłaty!".
 QList<ArchivePayment> archivePayments(Database& db, qint64 studentId);
 
+// The student's charges, settled or not, by due date (the dialog's third list).
+struct ChargeRow;
+QList<ChargeRow> studentCharges(Database& db, qint64 studentId);
+
 struct Reposted {
     qint64 newIdw = 0;
     QList<TRecordAnalize> entries;

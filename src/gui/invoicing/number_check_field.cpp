@@ -23,6 +23,14 @@ void NumberCheckField::propose()
 void NumberCheckField::check()
 {
     const std::optional<int> typed = parseDocumentNumber(edit_->text());
+    if (typed && skip_ && skip_()) {
+        warning_->hide();
+        acceptable_ = true;
+        if (ok_)
+            ok_->setEnabled(true);
+        Q_EMIT checked(true);
+        return;
+    }
     const QDate day = date_();
     QString text;
     try {
@@ -35,5 +43,8 @@ void NumberCheckField::check()
         text = afterCheck_(day);
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
-    ok_->setEnabled(typed.has_value() && !refused);
+    acceptable_ = typed.has_value() && !refused;
+    if (ok_)
+        ok_->setEnabled(acceptable_);
+    Q_EMIT checked(acceptable_);
 }

@@ -13,7 +13,8 @@ class QPushButton;
 
 // The number edit, its warning label and the dialog's OK of the two number
 // dialogs: every change of the text runs the number check, and OK is enabled
-// exactly while the text is a number of at least 0 and no warning shows.
+// exactly while the text is a number of at least 0 and no warning shows
+// (no OK: the dialog combines `checked` with its other rules).
 class NumberCheckField : public QObject {
     Q_OBJECT
 public:
@@ -26,10 +27,18 @@ public:
     void setOperatorMode(bool on) { operatorMode_ = on; }
     // A warning shown after a clean check that leaves OK enabled.
     void setAfterCheck(std::function<QString(const QDate&)> note) { afterCheck_ = std::move(note); }
+    // While it answers true the number is taken as it is, unchecked (a
+    // stored number that was not changed).
+    void setSkip(std::function<bool()> skip) { skip_ = std::move(skip); }
+    // Whether the last check accepted the number.
+    bool acceptable() const { return acceptable_; }
 
     // Puts NumerOdDaty for the date and kind into the edit.
     void propose();
     void check();
+
+Q_SIGNALS:
+    void checked(bool acceptable);
 
 private:
     Database& db_;
@@ -39,6 +48,8 @@ private:
     DocumentKind kind_ = DocumentKind::Invoice;
     std::function<QDate()> date_;
     std::function<QString(const QDate&)> afterCheck_;
+    std::function<bool()> skip_;
+    bool acceptable_ = false;
     qint64 student_ = 0;
     bool operatorMode_ = false;
 };

@@ -3,9 +3,9 @@
 #include "core/invoicing/numbering.h"
 #include "core/util/clock.h"
 #include "gui/invoicing/number_check_field.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/dialog_buttons.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +16,7 @@ Tfrmdata2::Tfrmdata2(Database& db, qint64 studentId, DocumentKind kind, bool ope
 {
     setObjectName(QStringLiteral("frmdata2"));
     setWindowTitle(QStringLiteral("Data "));
-    date_ = new QDateEdit(Clock::today(), this);
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    date_ = new DateEdit(Clock::today(), this);
     number_ = new QLineEdit(this);
     warning_ = new QLabel(this);
     warning_->setStyleSheet(QStringLiteral("color: red;"));
@@ -52,7 +50,13 @@ Tfrmdata2::Tfrmdata2(Database& db, qint64 studentId, DocumentKind kind, bool ope
                 + QStringLiteral(")\rSpowoduje to problemy z nuemracją faktur.");
         return QString();
     });
-    connect(date_, &QDateEdit::dateChanged, field_, &NumberCheckField::propose);
+    // A date being typed proposes nothing until it is whole.
+    connect(date_, &DateEdit::dateChanged, field_, [this](const QDate& day) {
+        if (day.isValid())
+            field_->propose();
+        else
+            ok_->setEnabled(false);
+    });
     connect(next_, &QPushButton::clicked, field_, &NumberCheckField::propose);
     field_->propose();
 }

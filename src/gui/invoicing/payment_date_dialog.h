@@ -6,7 +6,7 @@
 
 class Database;
 class NumberCheckField;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
     QDate date() const;
     int number() const;
 
-    QDateEdit* dateEdit() const { return date_; }
+    DateEdit* dateEdit() const { return date_; }
     QLineEdit* numberEdit() const { return number_; }
     QLabel* warningLabel() const { return warning_; }
     QPushButton* okButton() const { return ok_; }
@@ -34,7 +34,7 @@ public:
 
 private:
     Database& db_;
-    QDateEdit* date_;
+    DateEdit* date_;
     QLineEdit* number_;
     QLabel* warning_;
     QPushButton* next_;

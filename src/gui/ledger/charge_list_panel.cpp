@@ -9,11 +9,11 @@
 #include "core/security/new_security.h"
 #include "core/util/clock.h"
 #include "gui/ledger/new_charge_dialog.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,9 +84,7 @@ ChargeListPanel::ChargeListPanel(TdaneDB& data, ChargeListKind kind, QWidget* pa
     kwota_ = new QLineEdit(this);
     tytul_ = new QLineEdit(this);
     tytul_->setMaxLength(ChargeRules::titleWidth);
-    termin_ = new QDateEdit(this);
-    termin_->setCalendarPopup(true);
-    termin_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    termin_ = new DateEdit(this);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Kwota:"), kwota_);
@@ -130,7 +128,7 @@ ChargeListPanel::ChargeListPanel(TdaneDB& data, ChargeListKind kind, QWidget* pa
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showSelected(); });
     connect(kwota_, &QLineEdit::editingFinished, this, &ChargeListPanel::postEdit);
     connect(tytul_, &QLineEdit::editingFinished, this, &ChargeListPanel::postEdit);
-    connect(termin_, &QDateEdit::editingFinished, this, &ChargeListPanel::postEdit);
+    connect(termin_, &DateEdit::editingFinished, this, &ChargeListPanel::postEdit);
     connect(dodaj_, &QPushButton::clicked, this, &ChargeListPanel::addCharge);
     connect(usun_, &QPushButton::clicked, this,
             [this] { deleteSelected(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });

@@ -7,7 +7,7 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -41,7 +41,7 @@ public:
     QListWidget* list() const { return list_; }
     QLineEdit* kwotaEdit() const { return kwota_; }
     QLineEdit* tytulEdit() const { return tytul_; }
-    QDateEdit* dataEdit() const { return termin_; }
+    DateEdit* dataEdit() const { return termin_; }
     QComboBox* transzaBox() const { return transza_; }
     QLabel* transzaLabel() const { return transzaLabel_; }
     QPushButton* dodajButton() const { return dodaj_; }
@@ -80,7 +80,7 @@ private:
     QListWidget* list_;
     QLineEdit* kwota_;
     QLineEdit* tytul_;
-    QDateEdit* termin_;
+    DateEdit* termin_;
     QComboBox* transza_ = nullptr;
     QPushButton* ustawTransze_ = nullptr;
     QLabel* transzaLabel_ = nullptr;

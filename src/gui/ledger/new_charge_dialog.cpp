@@ -4,12 +4,12 @@
 #include "core/ledger/charge_rules.h"
 #include "core/ledger/charges.h"
 #include "core/util/clock.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,9 +33,7 @@ Tnoweob::Tnoweob(Database& db, TObciazenia& charges, qint64 studentId, const QSt
     tytul_->lineEdit()->setMaxLength(ChargeRules::titleWidth);
 
     kwota_ = new QLineEdit(QStringLiteral("250,00"), this);
-    data_ = new QDateEdit(ChargeRules::presetDueDate(Clock::today()), this);
-    data_->setCalendarPopup(true);
-    data_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    data_ = new DateEdit(ChargeRules::presetDueDate(Clock::today()), this);
 
     waluta_ = new QComboBox(this);
     for (const ChargeCatalog::Currency& c : ChargeCatalog::currencies(db_))

@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QLineEdit;
 class QPushButton;
 class TObciazenia;
@@ -25,7 +25,7 @@ public:
 
     QComboBox* tytulBox() const { return tytul_; }
     QLineEdit* kwotaEdit() const { return kwota_; }
-    QDateEdit* dataEdit() const { return data_; }
+    DateEdit* dataEdit() const { return data_; }
     QComboBox* walutaBox() const { return waluta_; }
     QComboBox* wzorzecBox() const { return wzorzec_; }
     QCheckBox* doWzorcaBox() const { return doWzorca_; }
@@ -46,7 +46,7 @@ private:
     QList<ChargeCatalog::Template> templates_;
     QComboBox* tytul_;
     QLineEdit* kwota_;
-    QDateEdit* data_;
+    DateEdit* data_;
     QComboBox* waluta_;
     QComboBox* wzorzec_;
     QCheckBox* doWzorca_;

@@ -4,6 +4,10 @@
 #include "core/data/db_error.h"
 #include "core/data/dialect.h"
 #include "core/ledger/charge_lists.h"
+#include "core/ledger/charges.h"
+#include "gui/ledger/charge_amount_dialog.h"
+#include "gui/ledger/new_charge_dialog.h"
+#include "gui/ledger/split_charge_dialog.h"
 #include "gui/invoicing/payment_date_dialog.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
@@ -22,11 +26,11 @@ namespace {
 const DocumentKind kinds[] = {DocumentKind::Invoice, DocumentKind::Note, DocumentKind::Credit};
 }
 
-Tnowapl::Tnowapl(Database& db, qint64 studentId, QWidget* parent) : QDialog(parent), studentId_(studentId)
+Tnowapl::Tnowapl(Database& db, TObciazenia& charges, const QString& who, qint64 studentId, QWidget* parent)
+    : QDialog(parent), db_(db), chargeService_(charges), who_(who), studentId_(studentId)
 {
     setObjectName(QStringLiteral("nowapl"));
     setWindowTitle(QStringLiteral("Nowa płatność:"));
-    open_ = openCharges(db, studentId);
     accountSettled_ = Dialect::flagFromDb(accountSettled(db, studentId));
 
     method_ = new QComboBox(this);
@@ -35,13 +39,10 @@ Tnowapl::Tnowapl(Database& db, qint64 studentId, QWidget* parent) : QDialog(pare
     kind_->addItems({QStringLiteral("Faktura"), QStringLiteral("Nota"), QStringLiteral("Uznanie")});
     charges_ = new QListWidget(this);
     charges_->setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const OpenCharge& c : open_) {
-        auto* item = new QListWidgetItem(c.zaco + QStringLiteral("   ") + CurrFormatFromLCID(c.lcid, c.kwota), charges_);
-        QFont bold = item->font();
-        bold.setBold(true);
-        item->setFont(bold);
-        item->setData(Qt::UserRole, c.id);
-    }
+    split_ = new QPushButton(QStringLiteral("Rozbij"), this);
+    amount_ = new QPushButton(QStringLiteral("Kwota"), this);
+    add_ = new QPushButton(QStringLiteral("Dodaj"), this);
+    remove_ = new QPushButton(QStringLiteral("Usuń"), this);
     total_ = new QLabel(QStringLiteral("0 zł"), this);
     withTerm_ = new QCheckBox(QStringLiteral("Faktura z terminem płatności"), this);
     days_ = new QSpinBox(this);
@@ -61,7 +62,14 @@ Tnowapl::Tnowapl(Database& db, qint64 studentId, QWidget* parent) : QDialog(pare
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Obciążenia studenta:"), this));
-    layout->addWidget(charges_);
+    auto* chargeRow = new QHBoxLayout;
+    chargeRow->addWidget(charges_, 1);
+    auto* chargeButtons = new QVBoxLayout;
+    for (QPushButton* b : {split_, amount_, add_, remove_})
+        chargeButtons->addWidget(b);
+    chargeButtons->addStretch(1);
+    chargeRow->addLayout(chargeButtons);
+    layout->addLayout(chargeRow);
     layout->addWidget(total_);
     layout->addLayout(term);
     layout->addWidget(settled_);
@@ -73,7 +81,81 @@ Tnowapl::Tnowapl(Database& db, qint64 studentId, QWidget* parent) : QDialog(pare
     });
     connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) { Q_EMIT kindChanged(kinds[std::max(0, i)]); });
     connect(withTerm_, &QCheckBox::toggled, this, &Tnowapl::refreshState);
+    connect(charges_, &QListWidget::currentItemChanged, this, &Tnowapl::refreshState);
+    connect(split_, &QPushButton::clicked, this, &Tnowapl::splitCharge);
+    connect(amount_, &QPushButton::clicked, this, &Tnowapl::changeAmount);
+    connect(add_, &QPushButton::clicked, this, &Tnowapl::addCharge);
+    connect(remove_, &QPushButton::clicked, this, &Tnowapl::removeCharge);
+    rebuildCharges();
+}
+
+void Tnowapl::rebuildCharges(const QList<qint64>& alsoSelect)
+{
+    QList<qint64> chosen = alsoSelect;
+    for (const QListWidgetItem* item : charges_->selectedItems())
+        chosen << item->data(Qt::UserRole).toLongLong();
+    const qint64 current = currentCharge();
+    open_ = openCharges(db_, studentId_);
+    const QSignalBlocker quiet(charges_);
+    charges_->clear();
+    for (const OpenCharge& c : open_) {
+        auto* item = new QListWidgetItem(c.zaco + QStringLiteral("   ") + CurrFormatFromLCID(c.lcid, c.kwota), charges_);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setData(Qt::UserRole, c.id);
+        item->setSelected(chosen.contains(c.id));
+        if (c.id == current)
+            charges_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    }
     refreshState();
+    Q_EMIT selectionChanged();
+}
+
+qint64 Tnowapl::currentCharge() const
+{
+    const QListWidgetItem* item = charges_->currentItem();
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void Tnowapl::splitCharge()
+{
+    const auto row = chargeService_.find(currentCharge());
+    if (!row)
+        return;
+    Trozbij dialog(chargeService_, *row, this);
+    if (dialog.exec() == QDialog::Accepted)
+        rebuildCharges(dialog.newIds().mid(0, 1));
+    else
+        rebuildCharges();
+}
+
+void Tnowapl::changeAmount()
+{
+    const auto row = chargeService_.find(currentCharge());
+    if (!row)
+        return;
+    Tnkwota dialog(chargeService_, *row, this);
+    dialog.exec();
+    rebuildCharges();
+}
+
+void Tnowapl::addCharge()
+{
+    Tnoweob dialog(db_, chargeService_, studentId_, who_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        rebuildCharges({dialog.newId()});
+}
+
+void Tnowapl::removeCharge()
+{
+    const qint64 ido = currentCharge();
+    if (ido <= 0
+        || !Messages::confirm(this, QStringLiteral("Czy na pewno chcesz usunąć to obciążenie z konta?"), QStringLiteral("Usunięcie obciążenia")))
+        return;
+    if (QString refused = chargeService_.Usun(ido, studentId_); !refused.isEmpty())
+        Messages::error(this, refused);
+    rebuildCharges();
 }
 
 void Tnowapl::refreshState()
@@ -88,6 +170,10 @@ void Tnowapl::refreshState()
         }
     total_->setText(CurrFormatFromLCID(lcid, total));
     days_->setEnabled(withTerm_->isChecked());
+    const bool current = charges_->currentItem() != nullptr;
+    for (QPushButton* b : {split_, amount_, remove_})
+        b->setEnabled(current && !accountSettled_);
+    add_->setEnabled(!accountSettled_);
     settled_->setVisible(accountSettled_);
     ok_->setVisible(!accountSettled_);
     ok_->setEnabled(!accountSettled_ && !charges_->selectedItems().isEmpty());
@@ -112,13 +198,15 @@ NewPayment Tnowapl::payment() const
     return p;
 }
 
-qint64 addPaymentInteractively(QWidget* parent, Database& db, const QString& who, qint64 studentId, bool operatorMode)
+qint64 addPaymentInteractively(QWidget* parent, Database& db, const QString& who, qint64 studentId, bool operatorMode,
+                               std::function<void(qint64 studentId)> afterChange)
 {
     if (!hasCharges(db, studentId)) {
         Messages::information(parent, QStringLiteral("Brak obciążeń do opłacenia"));
         return 0;
     }
-    Tnowapl choice(db, studentId, parent);
+    TObciazenia charges(db, who, std::move(afterChange));
+    Tnowapl choice(db, charges, who, studentId, parent);
     if (choice.exec() != QDialog::Accepted)
         return 0;
     Tfrmdata2 dates(db, studentId, choice.kind(), operatorMode, parent);

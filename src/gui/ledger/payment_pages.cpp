@@ -8,6 +8,8 @@
 #include "gui/ledger/payments_tab.h"
 #include "gui/main/page_registry.h"
 #include "gui/register/card_extensions.h"
+#include "gui/register/payer_chooser.h"
+#include "gui/register/reposting_dialog.h"
 #include "gui/register/student_card_page.h"
 
 #include <QTabWidget>
@@ -31,13 +33,30 @@ void registerPaymentPages()
         };
     };
     CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 10, QStringLiteral("Dodaj..."), onTab(&PaymentsTab::addPayment));
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 20, QStringLiteral("Zmień..."), onTab(&PaymentsTab::changeSelected));
     CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 30, QStringLiteral("Usuń"), onTab(&PaymentsTab::deleteSelected));
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 40, QStringLiteral("Zmień płatnika..."), onTab(&PaymentsTab::changePayer));
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 50, QStringLiteral("Obciążenia we wpłacie..."),
+                                       onTab(&PaymentsTab::showCharges));
+    // The last entry: the person's payments booked on an older record.
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 90, QStringLiteral("Przeksięgowanie wpłat..."), [](StudentCardPage& card) {
+        TdaneDB& data = card.data();
+        CurrentStudent* current = CurrentStudent::of(data);
+        if (!current || current->id() <= 0)
+            return;
+        const qint64 student = current->id();
+        if (repostPaymentsInteractively(&card, data.adoc(), data.who(), student)) {
+            recalculateStudent(data, student);
+            current->refresh();
+        }
+    });
 }
 
 QWidget* createCardPaymentsTab(TdaneDB& data, QWidget* parent)
 {
     auto* tab = new PaymentsTab(data.adoc(), data.who(), parent);
     tab->setOperatorMode(&OfficeMonthsPage::operatorMode);
+    tab->setPayerChooser([&data, tab](qint64 idw) { return Twplatnika(data, idw, false, tab).exec() == QDialog::Accepted; });
     CurrentStudent* current = CurrentStudent::of(data);
     tab->setAfterChange([&data, current](qint64 studentId) {
         recalculateStudent(data, studentId);

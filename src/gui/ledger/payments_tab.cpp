@@ -4,7 +4,10 @@
 #include "core/data/database.h"
 #include "core/invoicing/document_kinds.h"
 #include "core/ledger/payments.h"
+#include "core/ledger/payment_change.h"
+#include "gui/ledger/change_payment_dialog.h"
 #include "gui/ledger/new_payment_dialog.h"
+#include "gui/ledger/payment_charges_dialog.h"
 #include "gui/widgets/message_box.h"
 
 #include <QLabel>
@@ -27,13 +30,11 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
     button_ = new QPushButton(QStringLiteral("Wpłaty"), this);
     menu_ = new QMenu(button_);
     add_ = menu_->addAction(QStringLiteral("Dodaj..."), this, &PaymentsTab::addPayment);
-    // Changing a payment, its payer and its charges come with their dialogs;
-    // the entries keep their places (printing too).
-    change_ = menu_->addAction(QStringLiteral("Zmień..."));
+    change_ = menu_->addAction(QStringLiteral("Zmień..."), this, &PaymentsTab::changeSelected);
     delete_ = menu_->addAction(QStringLiteral("Usuń"), this, &PaymentsTab::deleteSelected);
     menu_->addSeparator();
-    payer_ = menu_->addAction(QStringLiteral("Zmień płatnika..."));
-    charges_ = menu_->addAction(QStringLiteral("Obciążenia we wpłacie..."));
+    payer_ = menu_->addAction(QStringLiteral("Zmień płatnika..."), this, &PaymentsTab::changePayer);
+    charges_ = menu_->addAction(QStringLiteral("Obciążenia we wpłacie..."), this, &PaymentsTab::showCharges);
     button_->setMenu(menu_);
 
     auto* layout = new QVBoxLayout(this);
@@ -47,6 +48,7 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
         refreshState();
     });
     connect(menu_, &QMenu::aboutToShow, this, &PaymentsTab::refreshState);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &PaymentsTab::showCharges);
     refreshState();
 }
 
@@ -133,14 +135,14 @@ void PaymentsTab::refreshState()
     const bool operatorMode = operatorMode_ && operatorMode_();
     add_->setEnabled(student_ > 0);
     delete_->setEnabled(operatorMode || (selected && !compensation));
-    change_->setEnabled(false);
-    payer_->setEnabled(false);
-    charges_->setEnabled(false);
+    change_->setEnabled(operatorMode || (selected && !compensation));
+    payer_->setEnabled(selected && bool(payerChooser_));
+    charges_->setEnabled(selected);
 }
 
 void PaymentsTab::addPayment()
 {
-    const qint64 idw = addPaymentInteractively(this, db_, who_, student_, operatorMode_ && operatorMode_());
+    const qint64 idw = addPaymentInteractively(this, db_, who_, student_, operatorMode_ && operatorMode_(), afterChange_);
     if (idw == 0)
         return;
     if (afterChange_)
@@ -161,4 +163,47 @@ void PaymentsTab::deleteSelected()
     if (afterChange_)
         afterChange_(student_);
     rebuild();
+}
+
+void PaymentsTab::changeSelected()
+{
+    const qint64 idw = selectedPayment();
+    if (idw == 0)
+        return;
+    std::optional<PaymentForChange> payment;
+    try {
+        payment = loadPaymentForChange(db_, idw, student_);
+    } catch (const DbError& e) {
+        Messages::error(this, e.message());
+        return;
+    }
+    if (!payment) {
+        Messages::error(this, PaymentChanges::paymentGone);
+        rebuild();
+        return;
+    }
+    // The balance does not follow a change of the payment: the next
+    // recalculation takes it.
+    Tfrmzmienplatnosc dialog(db_, who_, *payment, operatorMode_ && operatorMode_(), this);
+    dialog.exec();
+    rebuild(idw);
+}
+
+void PaymentsTab::changePayer()
+{
+    const qint64 idw = selectedPayment();
+    if (idw == 0 || !payerChooser_)
+        return;
+    payerChooser_(idw);
+    rebuild(idw);
+}
+
+void PaymentsTab::showCharges()
+{
+    const qint64 idw = selectedPayment();
+    if (idw == 0)
+        return;
+    if (showPaymentCharges(this, db_, who_, idw, student_) && afterChange_)
+        afterChange_(student_);
+    rebuild(idw);
 }

@@ -24,16 +24,24 @@ public:
     void setOperatorMode(std::function<bool()> on) { operatorMode_ = std::move(on); }
     // Run after a payment was added or deleted (recalculation, card refresh).
     void setAfterChange(std::function<void(qint64 studentId)> after) { afterChange_ = std::move(after); }
+    // "Zmień płatnika...": the payer chooser for the payment; true when it was confirmed.
+    void setPayerChooser(std::function<bool(qint64 idw)> chooser) { payerChooser_ = std::move(chooser); }
 
     void rebuild(qint64 select = 0);
     qint64 selectedPayment() const;
     void deleteSelected();
     void addPayment();
+    void changeSelected();
+    void changePayer();
+    void showCharges();
 
     QListWidget* list() const { return list_; }
     QMenu* menu() const { return menu_; }
     QLabel* details() const { return details_; }
     QAction* deleteAction() const { return delete_; }
+    QAction* changeAction() const { return change_; }
+    QAction* payerAction() const { return payer_; }
+    QAction* chargesAction() const { return charges_; }
 
 private:
     void refreshState();
@@ -45,6 +53,7 @@ private:
     QString album_;
     std::function<bool()> operatorMode_;
     std::function<void(qint64)> afterChange_;
+    std::function<bool(qint64)> payerChooser_;
     QListWidget* list_;
     QLabel* heading_;
     QLabel* details_;

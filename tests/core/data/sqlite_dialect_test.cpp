@@ -24,6 +24,43 @@ TEST_F(SqliteDialect, ServerFunctionsAnswerLikeTheServer)
         EXPECT_EQ(q.text(QStringLiteral("DataWymagalnosci")), QStringLiteral("2026-03-05 00:00:00"));
 }
 
+// Days and moments kept as text are read field by field, whatever form
+// another tool or Qt's own binding wrote; anything else is no date.
+TEST(DateText, DaysAndMomentsAreReadFieldByField)
+{
+    const Dialect d(Dialect::Kind::Sqlite);
+    const struct {
+        const char* text;
+        QDate day;
+        QTime time;
+    } cases[] = {
+        {"2026-03-05 00:00:00", {2026, 3, 5}, {0, 0}},
+        {"2026-03-05", {2026, 3, 5}, {0, 0}},
+        {"2026-03-29 02:30:00", {2026, 3, 29}, {2, 30}},
+        {"2026-12-14T10:30:05.123", {2026, 12, 14}, {10, 30, 5}},
+        {" 2026-12-14 10:30:05 ", {2026, 12, 14}, {10, 30, 5}},
+        {"2026-12-14 10:30", {2026, 12, 14}, {}}, // a day, but no moment
+        {"2026-13-01 00:00:00", {}, {}},
+        {"2026/03/05", {}, {}},
+        {"5.03.2026", {}, {}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(d.dateFromDb(text), c.day) << c.text;
+        EXPECT_EQ(d.dateTimeFromDb(text), c.day.isValid() && c.time.isValid() ? QDateTime(c.day, c.time) : QDateTime()) << c.text;
+        EXPECT_EQ(Dialect::dayFromText(QByteArrayView(c.text).trimmed()), c.day) << c.text;
+    }
+    // Every day of two centuries, as the database stores it.
+    for (QDate day(1900, 1, 1); day.year() < 2100; day = day.addDays(1))
+        ASSERT_EQ(Dialect::dayFromText(day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1()), day);
+    for (const char* impossible : {"2026-02-29", "2100-02-29", "2026-04-31", "0000-01-01", "2026-00-10"})
+        EXPECT_FALSE(Dialect::dayFromText(QByteArrayView(impossible)).isValid()) << impossible;
+    EXPECT_EQ(Dialect::dayFromText(QByteArrayView("2000-02-29")), QDate(2000, 2, 29));
+    EXPECT_EQ(d.dateFromDb(QVariant()), QDate());
+    EXPECT_EQ(d.dateFromDb(QDateTime(QDate(2026, 3, 5), QTime(23, 59))), QDate(2026, 3, 5));
+}
+
 TEST_F(SqliteDialect, MoneySumsStayExact)
 {
     // 0.1 + 0.2 a thousand times: a double would drift, ten-thousandths do not.

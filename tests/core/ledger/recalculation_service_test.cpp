@@ -1,11 +1,15 @@
 #include "core/data/data_module.h"
 #include "core/data/student_hooks.h"
+#include "core/demo/demo_data.h"
 #include "core/ledger/holiday_calendar.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/ledger/no_interest_periods.h"
 #include "core/ledger/rate_periods.h"
 #include "core/ledger/recalculation_service.h"
+#include "core/shell/batch_walk.h"
 #include "support/test_database.h"
+
+#include <QRegularExpression>
 
 namespace {
 class NoHolidays : public WorkingDays {
@@ -104,7 +108,7 @@ TEST_F(RecalculationServiceTest, ActiveWalkSkipsOtherStatusesAndReportsProgress)
         if (i % 3 != 0)
             active.push_back(s);
     }
-    BalanceRecalculation service(db(), QStringLiteral("test"), calendar);
+    BalanceRecalculation service(db(), QStringLiteral("test"), calendar, 300); // three pages
     std::vector<qint64> seen;
     int lastDone = -1, lastTotal = -1;
     const int n = service.recalculateActive([&](qint64 id, const Recalculated& r) {
@@ -208,15 +212,110 @@ TEST_F(RecalculationServiceTest, HooksRecalculateOnlyWhileAutomatic)
 {
     registerLedger();
     registerLedger(); // a second call must not add the batch step twice
-    ASSERT_EQ(batchStudentSteps().size(), 1u);
+    ASSERT_EQ(batchSteps().size(), 1u);
+    ASSERT_TRUE(batchSteps().front().wholeGroup);
     const qint64 s = student();
     charge(s, "Czesne", "300", QDate(2026, 12, 1));
     TdaneDB data(openAnother());
     setAutomaticRecalculation(false);
     recalculateStudent(data, s);
-    batchStudentSteps().front()(data, s);
+    EXPECT_TRUE(batchSteps().front().wholeGroup(data, {s}).empty());
     EXPECT_EQ(stored(s).first, "0.0000");
     setAutomaticRecalculation(true);
     recalculateStudent(data, s);
     EXPECT_EQ(stored(s).first, "-300.0000");
+}
+
+// The card keeps one recalculation for the module's whole run: a rate
+// period changed meanwhile, in this process or by another workstation, is
+// used by the next recalculation.
+TEST_F(RecalculationServiceTest, EditedRatePeriodReachesTheNextRecalculation)
+{
+    registerLedger();
+    setAutomaticRecalculation(true);
+    RatePeriodRow rate{0, QDate(2026, 1, 1), QDate(2026, 12, 31), 10.0};
+    ASSERT_EQ(RatePeriods::store(db(), rate, QStringLiteral("test")), QString());
+    const qint64 s = student();
+    charge(s, "Czesne", "1000", QDate(2026, 12, 1));
+    TdaneDB data(openAnother());
+    auto interest = [&] {
+        recalculateStudent(data, s);
+        return stored(s).second;
+    };
+    // 14 days of debt from Tuesday 1 December: 14 x 0.2740 at 10 %, 14 x 0.5479 at 20 %
+    const std::string atTen = "3.8400", atTwenty = "7.6700";
+    EXPECT_EQ(interest(), atTen);
+    EXPECT_EQ(interest(), atTen);
+    // This client's rate dialog, on the module's own connection.
+    rate.procent = 20.0;
+    ASSERT_EQ(RatePeriods::store(data.adoc(), rate, QStringLiteral("test")), QString());
+    EXPECT_EQ(interest(), atTwenty);
+    // Another workstation, writing straight into the table.
+    db().exec(QStringLiteral("update procenty set procent=10"));
+    EXPECT_EQ(interest(), atTen);
+    db().exec(QStringLiteral("delete from procenty"));
+    EXPECT_EQ(interest(), "0.0000");
+}
+
+// The unattended walk, "recalc --all" and the card's one-student
+// recalculation store the same figures on a sample register; a student
+// whose figures cannot be written is logged alone and the rest are stored.
+TEST_F(RecalculationServiceTest, BatchWalkAllActiveAndOneByOneStoreTheSameFigures)
+{
+    registerLedger();
+    setAutomaticRecalculation(true);
+    DemoOptions options;
+    options.students = 300;
+    options.years = 6;
+    options.seed = 7;
+    fillDemoData(db(), options);
+    // What the sample lacks: interest payments (more in a group than one
+    // look-up for "NK" documents takes), some cancelled by an "NK" document,
+    // and no-interest periods.
+    Query active(db(), QStringLiteral("select ID from studenci where status=0 order by ID limit 150"));
+    active.exec();
+    for (int n = 1; active.next(); ++n) {
+        const qint64 s = active.value(0).toLongLong();
+        const qint64 w = payment(s, "Odsetki karne", n % 7 ? "12.34" : "0.01", QDate(2026, 1, 1).addDays(n));
+        if (n % 3 == 0)
+            document(w, QStringLiteral("NK"));
+        if (n % 4 == 0)
+            NoInterestPeriods::add(db(), s, QDate(2023, 1, 1).addDays(n * 3), QDate(2024, 6, 1).addDays(n), QStringLiteral("test"));
+    }
+    const QString snapshotSql = QStringLiteral("select ID, Saldo, odsetki from studenci order by ID");
+    auto snapshot = [&] {
+        QStringList rows;
+        Query q(db(), snapshotSql);
+        q.exec();
+        auto figure = [&q](int column) { return q.value(column).isNull() ? QString() : q.money(column).toDecimalString(); };
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + figure(1) + QLatin1Char('|') + figure(2);
+        db().exec(QStringLiteral("update studenci set Saldo=null, odsetki=null"));
+        return rows;
+    };
+    snapshot();
+    TdaneDB data(openAnother());
+    const BatchWalk::Outcome walked = BatchWalk(data, batchSteps(), 64).run();
+    const QStringList byWalk = snapshot();
+    BalanceRecalculation service(db(), QStringLiteral("test"), holidayCalendar());
+    EXPECT_EQ(service.recalculateActive(), walked.processed);
+    EXPECT_EQ(snapshot(), byWalk);
+    for (const BatchWalk::Student& s : BatchWalk::students(data))
+        if (s.status == 0)
+            recalculateStudent(data, s.id);
+    EXPECT_EQ(snapshot(), byWalk);
+    EXPECT_GT(walked.processed, 100);
+    EXPECT_EQ(walked.failed, 0);
+    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|[1-9][0-9.]*$"))).size(), 20); // interest owed
+    EXPECT_GT(byWalk.filter(QRegularExpression(QStringLiteral("\\|\\|$"))).size(), 10);           // inactive, untouched
+
+    const qint64 blocked = BatchWalk::students(data).at(5).id;
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update of Saldo"), QStringLiteral("new.ID=%1").arg(blocked), QStringLiteral("zablokowane"));
+    db().exec(QStringLiteral("update studenci set status=0 where ID= :id"), {{QStringLiteral("id"), blocked}});
+    const BatchWalk::Outcome again = BatchWalk(data, batchSteps(), 64).run();
+    EXPECT_EQ(again.failed, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog where eMessage like :m"),
+                          {{QStringLiteral("m"), QStringLiteral("%ID=%1: %zablokowane%").arg(blocked)}}).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from studenci where status=0 and Saldo is null")).toInt(), 1);
 }

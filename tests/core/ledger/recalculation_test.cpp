@@ -173,6 +173,13 @@ TEST(Recalculation, TitlesDecideWhatCounts)
     EXPECT_EQ(chargeUse(QString(), true, 0), LedgerUse::Ignored);
     EXPECT_EQ(paymentUse(QStringLiteral("Wpłata *"), false, 0), LedgerUse::Counted);
     EXPECT_EQ(paymentUse(QStringLiteral("Odsetki"), false, 0), LedgerUse::Interest);
+    // Wherever the word stands, overlapping its own beginnings, in any case.
+    for (const char* title : {"odsetki", "xodsetki", "oodsetki", "odsodsetki", "odsetkodsetki", "kiodsetk", "ODSETKI!",
+                              "za ODSetki", "odsetk", "odsetKi 2026", "Ódsetki", "ods etki", "iiiiiiiodsetki", "", "*"}) {
+        const QString t = QString::fromUtf8(title);
+        const bool interest = t.contains(QStringLiteral("odsetki"), Qt::CaseInsensitive);
+        EXPECT_EQ(paymentUse(t, false, 0) == LedgerUse::Interest, interest) << title;
+    }
 }
 
 // ---- the walk against a plain day-by-day model --------------------------------
@@ -286,7 +293,7 @@ TEST(Recalculation, FixedRateTieRoundsLikeTheDailyWalk)
         l.payments.push_back({QDate(2021, 8, 31), Money::fromUnits(1)}); // an odd start
         FixedCalendar cal;
         for (const QDate today : {QDate(2021, 9, 1), QDate(2021, 9, 2), QDate(2021, 9, 3), QDate(2021, 9, 30)})
-            EXPECT_EQ(recalculateLedger(l, {}, cal, today).accrued.units(), referenceWalk(l, {}, cal, today).accrued.units())
+            EXPECT_EQ(recalculateLedger(l, std::vector<RatePeriod>{}, cal, today).accrued.units(), referenceWalk(l, {}, cal, today).accrued.units())
                 << debt << " " << today.toString(Qt::ISODate).toStdString();
     }
 }

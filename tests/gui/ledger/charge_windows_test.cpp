@@ -7,11 +7,11 @@
 #include "gui/ledger/pay_day_dialog.h"
 #include "gui/ledger/split_charge_dialog.h"
 #include "gui/screenshot.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,14 +100,21 @@ TEST_F(ChargeWindowsTest, NewChargeDialogPresetsTemplatesAndRefusals)
         dialog.accept();
         EXPECT_TRUE(dialog.isVisible()) << text;
     }
-    EXPECT_EQ(messages.size(), 4);
+    // So does a due date typed only in part; one typed without separators is taken whole.
+    dialog.kwotaEdit()->setText(QStringLiteral("1 234,56"));
+    dialog.dataEdit()->setText(QStringLiteral("15.01"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.size(), 5);
     EXPECT_EQ(count(), 1);
 
-    dialog.kwotaEdit()->setText(QStringLiteral("1 234,56"));
+    dialog.dataEdit()->setText(QStringLiteral("15012027"));
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(count(QStringLiteral("ZaCo='Wpisowe' and Kwota=12345600 and lcid=1031 and Dodano=0")), 1);
+    EXPECT_EQ(db().dialect().dateFromDb(db().scalar(QStringLiteral("select DataWymagalnosci from obciazenia where ZaCo='Wpisowe'"))),
+              QDate(2027, 1, 15));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ObciazeniaWzorcowe")).toInt(), 1);
 
     // "Usuń" next to the template deletes it at once.

@@ -1,5 +1,6 @@
 // The payment, number and month windows over a real database.
 #include "core/invoicing/numbering_rules.h"
+#include "core/ledger/charges.h"
 #include "core/ledger/months.h"
 #include "core/ledger/payments.h"
 #include "core/ledger/ledger_fixture.h"
@@ -10,10 +11,10 @@
 #include "gui/ledger/new_payment_dialog.h"
 #include "gui/ledger/payments_tab.h"
 #include "gui/screenshot.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,7 +99,8 @@ TEST_F(PaymentWindowsTest, NewPaymentDialog)
 {
     addCharge(student, QStringLiteral("Czesne - rata 1"), Money::fromWhole(100), QDate(2026, 10, 15));
     addCharge(student, QStringLiteral("Czesne - rata 2"), Money::fromGrosze(25050), QDate(2026, 11, 15));
-    Tnowapl dialog(db(), student);
+    TObciazenia charges(db(), QStringLiteral("kasjer"));
+    Tnowapl dialog(db(), charges, QStringLiteral("kasjer"), student);
     dialog.show();
     ASSERT_EQ(dialog.chargeList()->count(), 2);
     EXPECT_FALSE(dialog.okButton()->isEnabled());
@@ -115,7 +117,7 @@ TEST_F(PaymentWindowsTest, NewPaymentDialog)
     screenshot(&dialog, QStringLiteral("nowapl"));
 
     db().exec(QStringLiteral("update studenci set rozliczone=1"));
-    Tnowapl settled(db(), student);
+    Tnowapl settled(db(), charges, QStringLiteral("kasjer"), student);
     settled.show();
     settled.chargeList()->item(0)->setSelected(true);
     EXPECT_TRUE(settled.settledLabel()->isVisible());
