@@ -9,6 +9,7 @@
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
+#include "gui/tuition/tuition_registration.h"
 
 void registerSubsystems()
 {
@@ -23,4 +24,5 @@ void registerSubsystems()
     registerAccounts();
     registerPaymentPages();
     registerInvoicePrinting();
+    registerTuitionPages();
 }

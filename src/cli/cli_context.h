@@ -49,3 +49,5 @@ int commandRepost(CliContext& context);
 int commandWords(CliContext& context);
 int commandInvoice(CliContext& context);
 int commandStatement(CliContext& context);
+int commandTuition(CliContext& context);
+int commandPromo(CliContext& context);

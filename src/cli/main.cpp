@@ -54,7 +54,13 @@ const char* const usage =
     "  invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n"
     "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n"
     "  statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
-    "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n";
+    "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n"
+    "  tuition schemes (--spec ID | --names SPEC KIER TRYB [--code K]) [--kind 0..3]   schematy czesnego\n"
+    "  tuition generate --student ID [--replace-unpaid]   naliczenie seryjne dla studenta\n"
+    "  tuition generate --specialisation ID [--tab miesieczne|semestralne|roczne|raty6] [--code K] [--only IDRATY]\n"
+    "                                         \"Nalicz\": studenci specjalności bez obciążeń\n"
+    "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
+    "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -77,6 +83,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("words"), commandWords},
         {QStringLiteral("invoice"), commandInvoice},
         {QStringLiteral("statement"), commandStatement},
+        {QStringLiteral("tuition"), commandTuition},
+        {QStringLiteral("promo"), commandPromo},
     };
     return table;
 }

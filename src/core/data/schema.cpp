@@ -17,6 +17,8 @@ const std::vector<Migration>& allMigrations()
         migrationChargeTemplates(),
         migrationServerFunctions(),
         migrationDocumentNumberingIndexes(),
+        migrationIncidentalSchemes(),
+        migrationPromotionCodes(),
         migrationInvoiceTitles(),
         migrationStatementRegisters(),
     };

@@ -12,5 +12,7 @@ Migration migrationStudentApplications();
 Migration migrationChargeTemplates();
 Migration migrationServerFunctions();
 Migration migrationDocumentNumberingIndexes();
+Migration migrationIncidentalSchemes();
+Migration migrationPromotionCodes();
 Migration migrationInvoiceTitles();
 Migration migrationStatementRegisters();

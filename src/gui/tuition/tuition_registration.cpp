@@ -1,0 +1,105 @@
+#include "gui/tuition/tuition_registration.h"
+
+#include "core/data/data_module.h"
+#include "core/data/student_hooks.h"
+#include "core/register/current_student.h"
+#include "core/register/history.h"
+#include "core/tuition/generation.h"
+#include "gui/main/main_window.h"
+#include "gui/main/page_registry.h"
+#include "gui/register/card_extensions.h"
+#include "gui/register/student_card_page.h"
+#include "gui/tuition/scheme_name_dialogs.h"
+#include "gui/tuition/student_tuition_dialog.h"
+#include "gui/tuition/tuition_page.h"
+#include "gui/widgets/message_box.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+namespace {
+TNaliczanie::Ask askOn(QWidget* parent)
+{
+    return [parent](const QString& question) { return Messages::confirm(parent, question, QStringLiteral("Naliczenie obciążeń")); };
+}
+
+void afterGeneration(StudentCardPage& card, const GenerationResult& r)
+{
+    if (!r.ok())
+        Messages::error(&card, r.message);
+    else if (r.keptSettled > 0)
+        Messages::information(&card, QStringLiteral("Zapłacone obciążenia (%1) pozostały na koncie studenta.").arg(r.keptSettled),
+                              QStringLiteral("Naliczenie obciążeń"));
+    card.rereadStudent();
+}
+
+void serial(StudentCardPage& card)
+{
+    const qint64 id = card.student().id();
+    if (id < 0 || !Messages::confirm(&card, QStringLiteral("Czy chcesz naliczyć nowe obciążenia dla tego studenta?"),
+                                     QStringLiteral("Naliczenie obciążeń")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const GenerationResult r = TNaliczanie(card.data().adoc(), card.data().who()).Seryjne(id, [&card](const QString& q) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = Messages::confirm(&card, q, QStringLiteral("Naliczenie obciążeń"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    });
+    QApplication::restoreOverrideCursor();
+    afterGeneration(card, r);
+}
+
+void incidental(StudentCardPage& card)
+{
+    const qint64 id = card.student().id();
+    if (id < 0)
+        return;
+    TSchematy schemes(card.data().adoc());
+    const auto list = schemes.incidentalSchemes();
+    QStringList names;
+    for (const auto& s : list)
+        names << s.opis;
+    TfrmWybSchemat d(names, &card);
+    if (card.runDialog(d) != QDialog::Accepted || d.schemat->currentIndex() < 0)
+        return;
+    const qint64 idi = list[d.schemat->currentIndex()].idi;
+    afterGeneration(card, TNaliczanie(card.data().adoc(), card.data().who()).Incydentalne(id, idi, askOn(&card)));
+}
+}
+
+void registerTuitionPages()
+{
+    registerMainPage(2, QStringLiteral("str_wysokosc"), [](PageContext& c) -> QWidget* {
+        auto* page = new TuitionPage(c.data);
+        TdaneDB* data = &c.data;
+        QMainWindow* main = &c.main;
+        page->openAccount = [data, main](qint64 student) {
+            if (CurrentStudent* current = CurrentStudent::of(*data); current && current->locate(student))
+                if (auto* window = qobject_cast<Tmain*>(main))
+                    window->selectPage(0);
+        };
+        return page;
+    });
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 40, QStringLiteral("Nalicz obciążenia seryjne..."), serial);
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 41, QStringLiteral("Nalicz obciążenia incydentalne..."), incidental);
+    CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 30, QStringLiteral("Czesne..."), [](StudentCardPage& card) {
+        if (card.student().id() < 0)
+            return;
+        TfrmStuCze d(card.data().adoc(), card.student().id(), &card);
+        d.runDialog = card.runDialog;
+        card.runDialog(d);
+    });
+    CardExtensions::setPaymentKindChange([](StudentCardPage& card, int, int newKind) {
+        if (!Messages::confirm(&card, QStringLiteral("Czy na pewno chcesz zmienić schemat czesnego?"), QStringLiteral("Zmiana schematu czesnego")))
+            return false;
+        const qint64 id = card.student().id();
+        const GenerationResult r = TNaliczanie(card.data().adoc(), card.data().who()).ZmienRodzaj(id, newKind, askOn(&card));
+        recalculateStudent(card.data(), id);
+        if (!r.ok())
+            Messages::error(&card, r.message);
+        card.rereadStudent();
+        Messages::error(&card, QStringLiteral("KONIECZNIE sprawdź poprawność naliczenia obciążeń!"), QStringLiteral("Naliczenie obciążeń"));
+        return true;
+    });
+}
