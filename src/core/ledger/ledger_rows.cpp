@@ -140,6 +140,37 @@ private:
     Query q_;
 };
 
+// PostgreSQL: a group's figures go as three arrays unnested into one update.
+// The array texts hold only keys and exact decimals the program computed.
+class ServerGroupWriter : public QueryWriter {
+public:
+    explicit ServerGroupWriter(Database& db)
+        : QueryWriter(db),
+          group_(db, QStringLiteral("update studenci set Saldo= v.s, odsetki= v.o, DataSalda= :d "
+                                    "from unnest(cast(:ids as bigint[]), cast(:s as numeric[]), cast(:o as numeric[])) as v(id, s, o) "
+                                    "where studenci.ID= v.id"))
+    {
+    }
+    void writeGroup(const std::vector<Figures>& group, const QDateTime& moment) override
+    {
+        if (group.empty())
+            return;
+        QStringList ids, saldo, odsetki;
+        for (const Figures& f : group) {
+            ids << QString::number(f.studentId);
+            saldo << f.saldo.toDecimalString();
+            odsetki << f.odsetki.toDecimalString();
+        }
+        auto array = [](const QStringList& items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+        group_.bind({{QStringLiteral("d"), moment}, {QStringLiteral("ids"), array(ids)}, {QStringLiteral("s"), array(saldo)},
+                     {QStringLiteral("o"), array(odsetki)}})
+            .exec();
+    }
+
+private:
+    Query group_;
+};
+
 // Binds the values the dialect converted, so the stored forms stay its own.
 class SqliteWriter : public BalanceWriter {
 public:
@@ -214,5 +245,7 @@ std::unique_ptr<BalanceWriter> BalanceWriter::prepare(Database& db, RowAccess ac
 {
     if (sqlite3* h = access == RowAccess::Fastest ? sqliteHandle(db) : nullptr)
         return std::make_unique<SqliteWriter>(db, h);
+    if (db.dialect().isPostgreSql())
+        return std::make_unique<ServerGroupWriter>(db);
     return std::make_unique<QueryWriter>(db);
 }

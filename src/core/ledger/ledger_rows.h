@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/util/money.h"
 
 #include <QByteArrayView>
@@ -45,6 +47,18 @@ public:
     virtual ~BalanceWriter() = default;
     // `saldo`, `odsetki` and `DataSalda` of one student; throws DbError.
     virtual void write(qint64 studentId, const Money& saldo, const Money& odsetki, const QDateTime& moment) = 0;
+    struct Figures {
+        qint64 studentId;
+        Money saldo;
+        Money odsetki;
+    };
+    // A whole group at one moment, inside the caller's transaction; a server
+    // takes it in one statement instead of a round trip per student.
+    virtual void writeGroup(const std::vector<Figures>& group, const QDateTime& moment)
+    {
+        for (const Figures& f : group)
+            write(f.studentId, f.saldo, f.odsetki, moment);
+    }
 
     static std::unique_ptr<BalanceWriter> prepare(Database& db, RowAccess access = RowAccess::Fastest);
 };

@@ -336,9 +336,12 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
         return;
     }
     try {
+        std::vector<BalanceWriter::Figures> group;
+        group.reserve(students.size());
         for (std::size_t i = 0; i < students.size(); ++i)
             if (figures[i])
-                writer_->write(students[i].id, figures[i]->saldo, figures[i]->odsetki, now);
+                group.push_back({students[i].id, figures[i]->saldo, figures[i]->odsetki});
+        writer_->writeGroup(group, now);
         tx->commit();
         return;
     } catch (const DbError&) {
