@@ -4,7 +4,8 @@
 void fillDemoAccounts()
 {
     // A demo installation's collecting accounts: invented prefixes, and the
-    // published sample foreign account for the branch in Gdańsk. Values an
+    // published sample foreign account for the branch in Gdańsk; and an
+    // invented seller, so that the demo's invoices print whole. Values an
     // administrator already set are kept.
     const struct {
         const char* key;
@@ -16,6 +17,11 @@ void fillDemoAccounts()
         {"konta/kontoA", "CZ65 0800 0000 1920 0014 5399"},
         {"konta/filiaA", "Gdańsk"},
         {"konta/nazwa3", "Gdańsk – konto EUR"},
+        {"sprzedawca/nazwa", "Uczelnia Przykładowa"},
+        {"sprzedawca/adres", "ul. Przykładowa 1, 30-001 Kraków"},
+        {"sprzedawca/miasto", "Kraków"},
+        {"sprzedawca/nip", "000-000-00-00"},
+        {"sprzedawca/telefon", "12 000 00 00"},
     };
     for (const auto& v : values) {
         const QString key = QString::fromLatin1(v.key);

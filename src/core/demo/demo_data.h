@@ -44,7 +44,7 @@ void fillDemoRates(Database& db);
 void fillDemoPayers(Database& db, std::mt19937& random);
 // Accounts with generated passwords (into summary.accounts) and their rights.
 void fillDemoUsers(Database& db, DemoSummary& summary);
-// The collecting accounts in solvarenta.ini, where none are configured yet.
+// The collecting accounts and the seller in solvarenta.ini, where none are configured yet.
 void fillDemoAccounts();
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);
