@@ -4,12 +4,14 @@
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
 #include "core/demo/demo_data.h"
+#include "core/util/program_folder.h"
 #include "core/util/clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -118,6 +120,20 @@ QString BenchRegister::databaseFile()
 qint64 BenchRegister::longHistoryStudent(Database& db)
 {
     return db.scalar(QStringLiteral("select max(ID) from studenci where Nazwisko= :n"), {{QStringLiteral("n"), longHistoryName}}).toLongLong();
+}
+
+std::unique_ptr<Database> openWorkingCopy(const QString& home, const QTemporaryDir& folder)
+{
+    const QString file = folder.path() + QStringLiteral("/solvarenta.db");
+    {
+        // A consistent copy made by SQLite itself: no other descriptor of a live database file.
+        auto source = Database::openSqlite(home + QStringLiteral("solvarenta.db"), false);
+        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
+    }
+    setProgramFolder(folder.path());
+    auto db = Database::openSqlite(file, false);
+    migrateSchema(*db);
+    return db;
 }
 
 double peakMemoryMiB()

@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
 class Database;
+class QTemporaryDir;
 
 // The demo registers the benchmarks run on, made by the demo generator as on
 // one fixed day. Each is built once (about a minute for 50,000 students)
@@ -32,6 +34,11 @@ QString home();
 QString databaseFile();
 qint64 longHistoryStudent(Database& db);
 }
+
+// A copy of a cached register (`home` from benchmarkHome) in `folder`, for a
+// benchmark that writes: made by SQLite itself, migrated, and the program
+// folder pointed at it.
+std::unique_ptr<Database> openWorkingCopy(const QString& home, const QTemporaryDir& folder);
 
 // Peak resident memory of this process in MiB.
 double peakMemoryMiB();

@@ -103,17 +103,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
-    const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
     QTemporaryDir copy;
-    const QString file = copy.path() + QStringLiteral("/solvarenta.db");
-    {
-        // A consistent copy made by SQLite itself: no other descriptor of a live database file.
-        auto source = Database::openSqlite(demo, false);
-        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
-    }
-    setProgramFolder(copy.path());
-    database() = Database::openSqlite(file, false);
-    migrateSchema(*database());
+    database() = openWorkingCopy(benchmarkHome(50000, 9), copy);
     fprintf(stderr, "obciazenia: %lld\n", database()->scalar(QStringLiteral("select count(*) from obciazenia")).toLongLong());
     benchmark::RunSpecifiedBenchmarks();
     database().reset();

@@ -116,32 +116,15 @@ BENCHMARK(BM_Analyse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
+    benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
     QTemporaryDir copy;
-    const QString file = copy.path() + QStringLiteral("/solvarenta.db");
-    {
-        // A consistent copy made by SQLite itself: no other descriptor of a live database file.
-        auto source = Database::openSqlite(demo, false);
-        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
-    }
-    setProgramFolder(copy.path());
-    database() = Database::openSqlite(file, false);
-    try {
-        migrateSchema(*database());
-    } catch (const DbError& e) {
-        // A cached register made by an older numbering of the steps: the
-        // statement step alone gives the analysis what it reads and writes.
-        fprintf(stderr, "%s\nonly the statement registers are added\n", qPrintable(e.message()));
-        for (const QString& statement : migrationStatementRegisters().statements)
-            database()->exec(expandSchemaTypes(statement, database()->dialect()));
-    }
+    database() = openWorkingCopy(benchmarkHome(50000, 9), copy);
     statementPath() = copy.path() + QStringLiteral("/wyciag.csv");
     {
         QFile out(statementPath());
         out.open(QIODevice::WriteOnly);
         out.write(makeStatement(*database(), 5000));
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     database().reset();
     fprintf(stderr, "peak memory: %.1f MiB\n", peakMemoryMiB());

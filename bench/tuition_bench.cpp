@@ -33,8 +33,8 @@ std::unique_ptr<Database>& database()
 }
 
 struct Fixture {
-    qint64 plan = 0, mode = 0, field = 0, spec = 0, otherSpec = 0;
-    QList<qint64> students; // of `spec`
+    qint64 plan = 0, mode = 0, field = 0, specialisation = 0, otherSpecialisation = 0;
+    QList<qint64> students; // of `specialisation`
 };
 Fixture& fixture()
 {
@@ -60,9 +60,9 @@ void makeFixture(Database& db)
                     {{QStringLiteral("p"), f.plan}});
     f.field = insert(db, QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values ('Zarządzanie pomiar', :t)"), QStringLiteral("IDKierunku"),
                      {{QStringLiteral("t"), f.mode}});
-    f.spec = insert(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Finanse pomiar', :k)"),
+    f.specialisation = insert(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Finanse pomiar', :k)"),
                     QStringLiteral("IDSpecjalnosci"), {{QStringLiteral("k"), f.field}});
-    f.otherSpec = insert(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Logistyka pomiar', :k)"),
+    f.otherSpecialisation = insert(db, QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Logistyka pomiar', :k)"),
                          QStringLiteral("IDSpecjalnosci"), {{QStringLiteral("k"), f.field}});
     for (int i = 0; i < 5000; ++i) {
         const qint64 s = insert(db,
@@ -73,7 +73,7 @@ void makeFixture(Database& db)
                                  {QStringLiteral("p"), f.plan},
                                  {QStringLiteral("t"), f.mode},
                                  {QStringLiteral("k"), f.field},
-                                 {QStringLiteral("s"), i < 2000 ? f.spec : f.otherSpec},
+                                 {QStringLiteral("s"), i < 2000 ? f.specialisation : f.otherSpecialisation},
                                  {QStringLiteral("d"), QDate(2026, 9, 1).addDays(i % 20)}});
         if (i < 2000)
             f.students << s;
@@ -92,7 +92,7 @@ void makeFixture(Database& db)
 NaliczSnapshot snapshot()
 {
     NaliczSnapshot s;
-    s.specialisation = fixture().spec;
+    s.specialisation = fixture().specialisation;
     s.names = TSchematy(*database()).namesOf(s.specialisation);
     s.tab = TuitionRules::OpenTab::Monthly;
     return s;
@@ -105,7 +105,7 @@ void BM_NaliczSpecialisation(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         db.exec(QStringLiteral("delete from obciazenia where IDStudenta in (select ID from studenci where Specjalnosc= :s)"),
-                {{QStringLiteral("s"), fixture().spec}});
+                {{QStringLiteral("s"), fixture().specialisation}});
         state.ResumeTiming();
         BalanceRecalculation recalc(db, QStringLiteral("bench"), holidayCalendar());
         counts = TNaliczanie(db, QStringLiteral("bench"), {}).Nalicz(snapshot(), &recalc);
@@ -135,14 +135,14 @@ void BM_ChooseSpecialisation(benchmark::State& state)
     const Fixture& f = fixture();
     for (auto _ : state) {
         TSchematy schemes(db);
-        const StandardNames names = schemes.namesOf(f.spec);
+        const StandardNames names = schemes.namesOf(f.specialisation);
         for (int k = 0; k < 4; ++k) {
             if (k < 3)
-                benchmark::DoNotOptimize(schemes.nonStandard(f.spec, k));
+                benchmark::DoNotOptimize(schemes.nonStandard(f.specialisation, k));
             benchmark::DoNotOptimize(schemes.standard(names, k, QString()));
         }
-        benchmark::DoNotOptimize(TuitionPageData::specialisationTuition(db, f.spec));
-        benchmark::DoNotOptimize(TuitionPageData::students(db, f.plan, f.mode, f.spec));
+        benchmark::DoNotOptimize(TuitionPageData::specialisationTuition(db, f.specialisation));
+        benchmark::DoNotOptimize(TuitionPageData::students(db, f.plan, f.mode, f.specialisation));
     }
 }
 
@@ -165,17 +165,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
-    const QString demo = benchmarkHome(50000, 9) + QStringLiteral("solvarenta.db");
     QTemporaryDir copy;
-    const QString file = copy.path() + QStringLiteral("/solvarenta.db");
-    {
-        // A consistent copy made by SQLite itself: no other descriptor of a live database file.
-        auto source = Database::openSqlite(demo, false);
-        source->exec(QStringLiteral("vacuum into :f"), {{QStringLiteral("f"), file}});
-    }
-    setProgramFolder(copy.path());
-    database() = Database::openSqlite(file, false);
-    migrateSchema(*database());
+    database() = openWorkingCopy(benchmarkHome(50000, 9), copy);
     makeFixture(*database());
     fprintf(stderr, "studenci: %lld, obciazenia: %lld\n", database()->scalar(QStringLiteral("select count(*) from studenci")).toLongLong(),
             database()->scalar(QStringLiteral("select count(*) from obciazenia")).toLongLong());

@@ -18,7 +18,7 @@ const char* const studentUsage =
     "        student archive ID\n"
     "        student settled ID on|off\n"
     "        student payout ID NUMER\n"
-    "        student set ID [--send-invoices on|off] [--wants-invoice on|off] [--premium-ack] [--spec-name TEKST]\n"
+    "        student set ID [--send-invoices on|off] [--wants-invoice on|off] [--premium-ack] [--specialisation-name TEKST]\n"
     "                       [--remarks TEKST] [--services on|off] [--services-remarks TEKST]\n"
     "                       [--interest-kind 0|1] [--accrue on|off] [--write-off KWOTA] [--balance-change on|off]\n"
     "                       [--tuition KWOTA] [--reason TEKST]\n"
@@ -210,7 +210,7 @@ int setStudent(CliContext& context, QStringList args)
         } else if (option == QLatin1String("--wants-invoice") && on) {
             if (now.invoiceWish.bold != *on)
                 failures += report(card.toggleChceFakture(*id));
-        } else if (option == QLatin1String("--spec-name")) {
+        } else if (option == QLatin1String("--specialisation-name")) {
             failures += report(card.setSpecjalnosc2(*id, value));
         } else if (option == QLatin1String("--remarks")) {
             failures += report(card.setUwagiSolvarenta(*id, value));

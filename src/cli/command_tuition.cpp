@@ -14,7 +14,7 @@
 namespace {
 const char* const tuitionUsage =
     "Użycie:\n"
-    "  tuition schemes (--spec ID | --names SPEC KIER TRYB [--code K]) [--kind 0..3]\n"
+    "  tuition schemes (--specialisation ID | --names SPECJALNOSC KIERUNEK TRYB [--code K]) [--kind 0..3]\n"
     "  tuition generate --student ID [--replace-unpaid]\n"
     "  tuition generate --specialisation ID [--tab miesieczne|semestralne|roczne|raty6] [--code K] [--only IDRATY]\n"
     "  tuition incidental --student ID --scheme IDI [--replace-unpaid]\n"
@@ -113,13 +113,13 @@ int schemes(CliContext& c, const Args& a)
             return usage(QStringLiteral("Rodzaj musi być z zakresu 0-3."));
         kinds = {k};
     }
-    if (a.has("--spec")) {
-        const auto spec = key(a.value("--spec"));
-        if (!spec)
+    if (a.has("--specialisation")) {
+        const auto specialisation = key(a.value("--specialisation"));
+        if (!specialisation)
             return usage(QStringLiteral("Nieprawidłowy numer specjalności."));
-        const StandardNames names = service.namesOf(*spec);
+        const StandardNames names = service.namesOf(*specialisation);
         for (int k : kinds) {
-            const Schemat ns = k < 3 ? service.nonStandard(*spec, k) : Schemat();
+            const Schemat ns = k < 3 ? service.nonStandard(*specialisation, k) : Schemat();
             const Schemat st = service.standard(names, k, a.value("--code"));
             if (!c.json)
                 out() << TuitionRules::whichSchemeText(true, false, int(ns.size()), int(st.size())) << "\n";
@@ -188,8 +188,8 @@ int generate(CliContext& c, const Args& a)
         });
         return printResult(c, *student, r);
     }
-    const auto spec = key(a.value("--specialisation"));
-    if (!spec)
+    const auto specialisation = key(a.value("--specialisation"));
+    if (!specialisation)
         return usage(QStringLiteral("Nieprawidłowy numer specjalności."));
     bool ok = false;
     NaliczSnapshot snap;
@@ -207,10 +207,10 @@ int generate(CliContext& c, const Args& a)
         }
     }
     auto db = c.openDatabase();
-    snap.specialisation = *spec;
-    snap.names = TSchematy(*db, who).namesOf(*spec);
+    snap.specialisation = *specialisation;
+    snap.names = TSchematy(*db, who).namesOf(*specialisation);
     if (snap.names.spec.isEmpty()) {
-        err() << "Nie ma specjalności " << *spec << ".\n";
+        err() << "Nie ma specjalności " << *specialisation << ".\n";
         return 1;
     }
     snap.code = a.value("--code");
@@ -253,7 +253,7 @@ int commandTuition(CliContext& context)
 {
     QStringList words;
     Args a;
-    if (!a.parse(context.args, {QStringLiteral("--spec"), QStringLiteral("--names"), QStringLiteral("--code"), QStringLiteral("--kind"),
+    if (!a.parse(context.args, {QStringLiteral("--specialisation"), QStringLiteral("--names"), QStringLiteral("--code"), QStringLiteral("--kind"),
                                 QStringLiteral("--student"), QStringLiteral("--specialisation"), QStringLiteral("--tab"),
                                 QStringLiteral("--only"), QStringLiteral("--scheme")},
                  {QStringLiteral("--replace-unpaid")}, words)

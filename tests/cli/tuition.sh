@@ -27,7 +27,7 @@ sql "insert into miasta (id, miasto) values (1, 'Gdańsk');
 
 [ "$(run promo resolve --student 1)" = "LATO" ] || fail "code of student 1"
 [ "$(run promo resolve --student 2)" = "Bez promocji" ] || fail "code of student 2"
-run tuition schemes --spec 1 --kind 0 | grep -q "schematu standardowego" || fail "which scheme"
+run tuition schemes --specialisation 1 --kind 0 | grep -q "schematu standardowego" || fail "which scheme"
 [ "$(run --json tuition schemes --names Finanse Zarządzanie Niestacjonarne --code LATO --kind 0 | grep -o '"czesne":"[0-9.]*"')" = '"czesne":"800.0000"' ] || fail "scheme under a code"
 
 out=$(run tuition generate --specialisation 1 --tab miesieczne 2>"$home/err") ; code=$?

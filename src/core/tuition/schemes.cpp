@@ -195,14 +195,16 @@ QString TSchematy::failed(const std::exception& e)
     return db ? db->message() : text;
 }
 
-QString TSchematy::change(const Rata& r)
+// Both families keep their instalments in tables of one shape; `table` is
+// always one of the two names above, never outside input.
+QString TSchematy::changeRow(const QString& table, const Rata& r)
 {
     if (QString refused = ChargeRules::checkAmount(r.czesne); !refused.isEmpty())
         return refused;
     if (QString refused = TuitionRules::checkTitle(r.tytul); !refused.isEmpty())
         return refused;
     try {
-        db_.exec(QStringLiteral("update raty set czesne= :c, data= :d, tytul= :t, lcid= :l where idraty= :i"),
+        db_.exec(QStringLiteral("update %1 set czesne= :c, data= :d, tytul= :t, lcid= :l where idraty= :i").arg(table),
                  {{QStringLiteral("c"), r.czesne},
                   {QStringLiteral("d"), r.data},
                   {QStringLiteral("t"), r.tytul},
@@ -214,14 +216,24 @@ QString TSchematy::change(const Rata& r)
     return {};
 }
 
-QString TSchematy::remove(qint64 idraty)
+QString TSchematy::removeRow(const QString& table, qint64 idraty)
 {
     try {
-        db_.exec(QStringLiteral("delete from raty where idraty= :i"), {{QStringLiteral("i"), idraty}});
+        db_.exec(QStringLiteral("delete from %1 where idraty= :i").arg(table), {{QStringLiteral("i"), idraty}});
     } catch (const DbError& e) {
         return failed(e);
     }
     return {};
+}
+
+QString TSchematy::change(const Rata& r)
+{
+    return changeRow(QStringLiteral("raty"), r);
+}
+
+QString TSchematy::remove(qint64 idraty)
+{
+    return removeRow(QStringLiteral("raty"), idraty);
 }
 
 QString TSchematy::pasteNonStandard(const SchemeClipboard& from, qint64 specialisation, const QString& code, int* written)
@@ -409,29 +421,10 @@ QString TSchematy::addIncidental(qint64 idi, const NewInstalments& what, int* wr
 
 QString TSchematy::changeIncidental(const Rata& r)
 {
-    if (QString refused = ChargeRules::checkAmount(r.czesne); !refused.isEmpty())
-        return refused;
-    if (QString refused = TuitionRules::checkTitle(r.tytul); !refused.isEmpty())
-        return refused;
-    try {
-        db_.exec(QStringLiteral("update RatyInne set czesne= :c, data= :d, tytul= :t, lcid= :l where idraty= :i"),
-                 {{QStringLiteral("c"), r.czesne},
-                  {QStringLiteral("d"), r.data},
-                  {QStringLiteral("t"), r.tytul},
-                  {QStringLiteral("l"), r.lcid.value_or(1045)},
-                  {QStringLiteral("i"), r.idraty}});
-    } catch (const DbError& e) {
-        return failed(e);
-    }
-    return {};
+    return changeRow(QStringLiteral("RatyInne"), r);
 }
 
 QString TSchematy::removeIncidental(qint64 idraty)
 {
-    try {
-        db_.exec(QStringLiteral("delete from RatyInne where idraty= :i"), {{QStringLiteral("i"), idraty}});
-    } catch (const DbError& e) {
-        return failed(e);
-    }
-    return {};
+    return removeRow(QStringLiteral("RatyInne"), idraty);
 }

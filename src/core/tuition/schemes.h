@@ -95,6 +95,8 @@ private:
     QString write(const QList<Rata>& rows, int* written);
     void insert(const Rata& r);
     QString failed(const std::exception& e);
+    QString changeRow(const QString& table, const Rata& r);
+    QString removeRow(const QString& table, qint64 idraty);
     Schemat read(Query& q);
 
     Database& db_;

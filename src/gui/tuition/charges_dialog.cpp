@@ -68,14 +68,11 @@ Tfrmob::Tfrmob(const QStringList& titles, const QDate& today, QWidget* parent) :
     auto* currency = new QFormLayout;
     currency->addRow(QStringLiteral("Waluta"), waluta);
     layout->addLayout(currency);
-    auto* buttons = dialogButtons(this, QStringLiteral("OK"), [this] {
+    auto* buttons = dialogButtons(this, QStringLiteral("OK"), acceptUnlessRefused(this, [this] {
         QString refused;
         value(&refused);
-        if (refused.isEmpty())
-            accept();
-        else
-            Messages::error(this, refused);
-    });
+        return refused;
+    }));
     ok = confirmButton(buttons);
     layout->addWidget(buttons);
     for (QObject* w : {static_cast<QObject*>(jedno), static_cast<QObject*>(seria)})
@@ -124,14 +121,11 @@ Tfrmczesne::Tfrmczesne(const Rata& rata, QWidget* parent) : QDialog(parent), rat
     form->addRow(QStringLiteral("Data"), data);
     form->addRow(QStringLiteral("Tytuł:"), tytul);
     form->addRow(QStringLiteral("Waluta"), waluta);
-    form->addRow(dialogButtons(this, QStringLiteral("OK"), [this] {
+    form->addRow(dialogButtons(this, QStringLiteral("OK"), acceptUnlessRefused(this, [this] {
         QString refused;
         value(&refused);
-        if (refused.isEmpty())
-            accept();
-        else
-            Messages::error(this, refused);
-    }));
+        return refused;
+    })));
 }
 
 Rata Tfrmczesne::value(QString* refused) const

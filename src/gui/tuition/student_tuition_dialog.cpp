@@ -28,14 +28,11 @@ TfrmWCzesnego::TfrmWCzesnego(const TuitionPageData::SemesterTuition& row, QWidge
     form->addRow(QStringLiteral("Cz. miesięczne"), czesneM);
     form->addRow(QStringLiteral("Cz. semestralne"), czesneS);
     form->addRow(QStringLiteral("Cz. roczne"), czesneR);
-    form->addRow(dialogButtons(this, QStringLiteral("OK"), [this] {
+    form->addRow(dialogButtons(this, QStringLiteral("OK"), acceptUnlessRefused(this, [this] {
         QString refused;
         value(&refused);
-        if (refused.isEmpty())
-            accept();
-        else
-            Messages::error(this, refused);
-    }));
+        return refused;
+    })));
 }
 
 TuitionPageData::SemesterTuition TfrmWCzesnego::value(QString* refused) const

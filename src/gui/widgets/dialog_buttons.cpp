@@ -1,4 +1,5 @@
 #include "gui/widgets/dialog_buttons.h"
+#include "gui/widgets/message_box.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -23,4 +24,15 @@ QPushButton* confirmButton(const QDialogButtonBox* buttons)
         if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
             return qobject_cast<QPushButton*>(b);
     return nullptr;
+}
+
+std::function<void()> acceptUnlessRefused(QDialog* dialog, std::function<QString()> refusal)
+{
+    return [dialog, refusal = std::move(refusal)] {
+        const QString refused = refusal();
+        if (refused.isEmpty())
+            dialog->accept();
+        else
+            Messages::error(dialog, refused);
+    };
 }
