@@ -5,14 +5,14 @@ QString foundEntry(const TADane& line, const QString& prefix)
     return prefix
         + QStringLiteral("<FONT COLOR=\"cl%1\" BGCOLOR=\"clWhite\"> <b>%2</b> </font><FONT COLOR=\"clblue\" BGCOLOR=\"clWhite\"> %3 zł </font>"
                          "<FONT COLOR=\"clblack\" BGCOLOR=\"clWhite\"> %4</font>")
-              .arg(QStringLiteral("green"), line.wiersz1, line.kwotaTekst, line.wiersz2);
+              .arg(QStringLiteral("green"), line.wiersz1.toHtmlEscaped(), line.kwotaTekst, line.wiersz2.toHtmlEscaped());
 }
 
 QString notFoundEntry(const TADane& line)
 {
     QString entry = QStringLiteral("<FONT COLOR=\"cl%1\" BGCOLOR=\"clWhite\"> <b>%2</b></font><FONT COLOR=\"clblue\" BGCOLOR=\"clWhite\"> %3 zł</font>"
                                    "<FONT COLOR=\"clblack\" BGCOLOR=\"clWhite\"> %4</font>")
-                        .arg(QStringLiteral("red"), line.wiersz1, line.kwotaTekst, line.wiersz2);
+                        .arg(QStringLiteral("red"), line.wiersz1.toHtmlEscaped(), line.kwotaTekst, line.wiersz2.toHtmlEscaped());
     if (!line.blad.isEmpty())
         entry = QStringLiteral("[BŁĄD: %1] ").arg(line.blad.toHtmlEscaped()) + entry;
     return entry;

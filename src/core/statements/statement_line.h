@@ -45,6 +45,13 @@ struct TADane {
     int numer = 0;
     // The statement window's entry: colours and bold in simple mark-up.
     QString wpis;
+
+    // Set by the posting once the line's transaction committed: a posting
+    // run again (after a stop) skips it.
+    bool wprowadzona = false;
+    qint64 idw = 0;      // its payment; 0 when only an interest note or a waiting-room row was written
+    qint64 idwNoty = 0;  // its interest note
+    qint64 idPoczekalni = 0;
 };
 
 // The window's list entries, with the status prefix where the line was matched.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/statements/statement_line.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Database;
+
+// What one posting run did, line by line (indexes into the statement's list).
+struct PostingResult {
+    QList<int> posted;       // committed in this run
+    QList<int> earlier;      // posted by an earlier run of this list: skipped
+    QList<int> notRecorded;  // unmatched, or matched without charges: nothing to post
+    struct Refusal {
+        int line = 0;
+        QString message; // Polish, naming the line
+    };
+    QList<Refusal> refused;  // not posted, and why
+    // The run stopped at a failing line; the lines after it were not tried.
+    bool stopped = false;
+    // The students whose ledgers changed, in the order posted (recalculated by the run).
+    QList<qint64> students;
+
+    bool complete() const { return refused.isEmpty() && !stopped; }
+    // "Wprowadzono do bazy N wpłat; nie wprowadzono M." with the refusals named.
+    QString summary() const;
+};
+
+// Posts a reviewed statement ("Wprowdź do bazy"): every line with a
+// student and charges becomes a payment (and an interest note for its
+// interest charges), every waiting-room line a `poczekalnia` row with a
+// reserved number. Each line is one transaction: its numbers chosen and
+// checked inside it, its charges read again (still the student's, unpaid,
+// of the amount seen), its closed months refusing it. A line that fails
+// rolls back alone and is named; posted lines are marked on the list, so
+// running the posting again posts only what is left.
+class StatementPosting {
+public:
+    StatementPosting(Database& db, QString who);
+
+    // The line holding the first occurrence of a charge that two lines (or
+    // one line twice) settle: "Błąd wpłat dla studenta " + its `dokogo`.
+    static std::optional<int> duplicateCharge(const QList<TADane>& lines);
+    static inline const QString duplicateMessage = QStringLiteral("Błąd wpłat dla studenta ");
+
+    // Refuses the whole run (nothing written) when the statement's office
+    // month is closed or a charge is settled by two lines. `progress` gets
+    // lines done and lines in all.
+    PostingResult post(QList<TADane>& lines, const QDate& statementDate, const std::function<void(int, int)>& progress = {});
+
+private:
+    Database& db_;
+    QString who_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "print/report.h"
+
+#include <QDate>
+#include <QList>
+
+struct TADane;
+
+// "Raport z dnia ...": every line of the statement as the run left it, with
+// the sender and title under the lines nobody was assigned to.
+Report statementReport(const QList<TADane>& lines, const QDate& statementDate);
