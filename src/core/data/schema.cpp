@@ -21,6 +21,7 @@ const std::vector<Migration>& allMigrations()
         migrationPromotionCodes(),
         migrationInvoiceTitles(),
         migrationStatementRegisters(),
+        migrationOtherTransactions(),
     };
     return list;
 }

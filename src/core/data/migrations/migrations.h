@@ -16,3 +16,4 @@ Migration migrationIncidentalSchemes();
 Migration migrationPromotionCodes();
 Migration migrationInvoiceTitles();
 Migration migrationStatementRegisters();
+Migration migrationOtherTransactions();
