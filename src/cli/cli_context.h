@@ -49,5 +49,8 @@ int commandRepost(CliContext& context);
 int commandWords(CliContext& context);
 int commandInvoice(CliContext& context);
 int commandStatement(CliContext& context);
+// statement report: printed by the sibling program, as invoice print.
+int commandStatementReport(CliContext& context);
+int commandWaitingRoom(CliContext& context);
 int commandTuition(CliContext& context);
 int commandPromo(CliContext& context);

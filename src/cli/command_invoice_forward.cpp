@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-// invoice: run by the sibling program that links the printing layer, with
-// the same arguments; its output and exit code are the tool's.
-int commandInvoice(CliContext&)
+namespace {
+// Runs the sibling program that links the printing layer with the same
+// arguments; its output and exit code are the tool's.
+int forwardToPrinting()
 {
     const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/solvarenta-cli-print");
     out().flush();
@@ -19,4 +20,15 @@ int commandInvoice(CliContext&)
     }
     p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+}
+
+int commandInvoice(CliContext&)
+{
+    return forwardToPrinting();
+}
+
+int commandStatementReport(CliContext&)
+{
+    return forwardToPrinting();
 }

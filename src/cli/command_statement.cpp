@@ -1,13 +1,16 @@
 #include "cli/cli_context.h"
 #include "core/data/database.h"
 #include "core/statements/statement_analysis.h"
+#include "core/statements/statement_posting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-const char* const usage = "Użycie: statement analyse PLIK [--old-layout] [--json] [--dry-run]\n";
+const char* const usage = "Użycie: statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
+                          "       statement post PLIK [--old-layout] [--json]\n"
+                          "       statement report PLIK --pdf WYJŚCIE [--old-layout]\n";
 
 QJsonArray idsJson(const QList<qint64>& ids)
 {
@@ -75,12 +78,73 @@ void printLine(int n, const TADane& l)
               << l.split->to.toDecimalString(2) << ", nowe " << l.split->newAmount.toDecimalString(2)
               << (l.split->newCharge > 0 ? QStringLiteral(" (id %1)").arg(l.split->newCharge) : QStringLiteral(" (próba: niezapisane)")) << "\n";
 }
+
+QJsonArray indexes(const QList<int>& lines)
+{
+    QJsonArray a;
+    for (int i : lines)
+        a.append(i + 1);
+    return a;
+}
+
+// Posts what the analysis matched whole; everything else is listed. The
+// exit code is 1 when any line with something to post stayed unposted.
+int post(Database& db, const StatementLoad& load, bool json)
+{
+    QList<TADane> lines = load.lines;
+    StatementPosting posting(db, QStringLiteral("solvarenta-cli"));
+    const PostingResult r = posting.post(lines, load.dataWyciagu);
+    if (json) {
+        QJsonArray refused;
+        for (const PostingResult::Refusal& f : r.refused)
+            refused.append(QJsonObject{{QStringLiteral("line"), f.line + 1}, {QStringLiteral("message"), f.message}});
+        QJsonArray posted;
+        for (int i : r.posted)
+            posted.append(QJsonObject{{QStringLiteral("line"), i + 1},
+                                      {QStringLiteral("idw"), lines[i].idw},
+                                      {QStringLiteral("idwNoty"), lines[i].idwNoty},
+                                      {QStringLiteral("poczekalnia"), lines[i].idPoczekalni},
+                                      {QStringLiteral("number"), lines[i].numer}});
+        out() << QJsonDocument(QJsonObject{{QStringLiteral("date"), load.dataWyciagu.toString(Qt::ISODate)},
+                                           {QStringLiteral("posted"), posted},
+                                           {QStringLiteral("notRecorded"), indexes(r.notRecorded)},
+                                           {QStringLiteral("earlier"), indexes(r.earlier)},
+                                           {QStringLiteral("refused"), refused},
+                                           {QStringLiteral("untried"), indexes(r.untried)},
+                                           {QStringLiteral("stopped"), r.stopped},
+                                           {QStringLiteral("summary"), r.summary()}})
+                     .toJson(QJsonDocument::Compact)
+              << "\n";
+    } else {
+        for (int i : r.posted) {
+            const TADane& l = lines[i];
+            out() << i + 1 << ". " << l.Data << " " << l.kwota.toDecimalString(2) << " zł  ";
+            if (l.idPoczekalni > 0)
+                out() << "poczekalnia (id " << l.idPoczekalni << ", nr " << l.numer << ")\n";
+            else
+                out() << l.dokogo << "  wpłata " << l.idw << (l.idwNoty > 0 ? QStringLiteral(", nota %1").arg(l.idwNoty) : QString()) << "\n";
+        }
+        for (int i : r.notRecorded) {
+            const TADane& l = lines[i];
+            out() << i + 1 << ". " << l.Data << " " << l.kwota.toDecimalString(2) << " zł  nie wprowadzono: "
+                  << (l.idstudenta <= 0 ? nieprzypisano : l.juzWprowadzona ? QStringLiteral("już wprowadzona?") : QStringLiteral("brak obciążeń"))
+                  << "\n";
+        }
+    }
+    for (const QString& w : load.warnings)
+        err() << w << "\n";
+    err() << r.summary() << "\n";
+    return r.complete() ? 0 : 1;
+}
 }
 
 // statement analyse: reads a bank statement file and proposes, line by
 // line, the student and the charges, as "Wczytaj" of the statement window.
 int commandStatement(CliContext& context)
 {
+    // The report prints, which only the sibling program can.
+    if (context.args.value(0) == QLatin1String("report"))
+        return commandStatementReport(context);
     QStringList words;
     StatementAnalysis::Options options;
     bool json = context.json;
@@ -92,13 +156,18 @@ int commandStatement(CliContext& context)
         else if (a == QLatin1String("--json"))
             json = true;
         else if (a.startsWith(QLatin1String("--"))) {
-            err() << "Nieznana opcja: " << a << "\n" << usage;
+                err() << "Nieznana opcja: " << a << "\n" << usage;
             return 2;
         } else
             words << a;
     }
-    if (words.size() != 2 || words[0] != QLatin1String("analyse")) {
+    if (words.size() != 2 || (words[0] != QLatin1String("analyse") && words[0] != QLatin1String("post"))) {
         err() << usage;
+        return 2;
+    }
+    const bool posting = words[0] == QLatin1String("post");
+    if (posting && options.dryRun) {
+        err() << "Opcja --dry-run dotyczy tylko analizy.\n" << usage;
         return 2;
     }
     auto db = context.openDatabase();
@@ -108,6 +177,8 @@ int commandStatement(CliContext& context)
         err() << (load.message.isEmpty() ? StatementAnalysis::noTransfers : load.message) << "\n";
         return 1;
     }
+    if (posting)
+        return post(*db, load, json);
     if (json) {
         QJsonArray lines;
         for (const TADane& l : load.lines)

@@ -55,6 +55,9 @@ const char* const usage =
     "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n"
     "  statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
     "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n"
+    "  statement post PLIK [--old-layout] [--json]   wprowadza do bazy dopasowane wpłaty wyciągu\n"
+    "  statement report (PLIK | --date D) --pdf WYJŚCIE [--old-layout]   raport wyciągu do PDF\n"
+    "  waiting-room list [--json] | assign ID --student S --charge IDO...   poczekalnia wpłat\n"
     "  tuition schemes (--specialisation ID | --names SPECJALNOSC KIERUNEK TRYB [--code K]) [--kind 0..3]\n"
     "                                         schematy czesnego\n"
     "  tuition generate --student ID [--replace-unpaid]   naliczenie seryjne dla studenta\n"
@@ -84,6 +87,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("words"), commandWords},
         {QStringLiteral("invoice"), commandInvoice},
         {QStringLiteral("statement"), commandStatement},
+        {QStringLiteral("waiting-room"), commandWaitingRoom},
         {QStringLiteral("tuition"), commandTuition},
         {QStringLiteral("promo"), commandPromo},
     };

@@ -63,6 +63,14 @@ qint64 TWplaty::Dodaj(qint64 idstudenta, int numerf, const QDate& data, const QS
 
 AddedPayment TWplaty::add(const NewPayment& p)
 {
+    Transaction tx(db_);
+    AddedPayment added = addWithin(p);
+    tx.commit();
+    return added;
+}
+
+AddedPayment TWplaty::addWithin(const NewPayment& p)
+{
     if (p.charges.isEmpty())
         throw PaymentRefused(QStringLiteral("Nie wybrano żadnego obciążenia do opłacenia."));
     if (!p.date.isValid() || !Clock::isPlausible(p.date))
@@ -78,7 +86,6 @@ AddedPayment TWplaty::add(const NewPayment& p)
         if (!chosen.contains(id))
             chosen << id;
 
-    Transaction tx(db_);
     Query student(db_, QStringLiteral("select NumerAlbumu, rozliczone from studenci where ID= :s"));
     student.bind(QStringLiteral("s"), p.studentId).exec();
     if (!student.next())
@@ -137,9 +144,9 @@ AddedPayment TWplaty::add(const NewPayment& p)
     }
 
     AddedPayment added;
-    added.zaco = paymentTitle(titles);
+    added.zaco = p.title.value_or(paymentTitle(titles));
     added.kwota = total;
-    added.lcid = charges.first().lcid;
+    added.lcid = p.lcid.value_or(charges.first().lcid);
     added.numer = numer;
     added.fullNumber = fullNumber(numer, p.kind, album, p.date.year());
     added.idw = Dodaj(p.studentId, numer, p.date, p.sposob, added.zaco, added.lcid, tranche, total, p.zterminem, p.termin, statusOf(p.kind));
@@ -151,7 +158,6 @@ AddedPayment TWplaty::add(const NewPayment& p)
     ensureStudentMonth(db_, p.studentId, p.date.year(), p.date.month());
     if (p.kind == DocumentKind::Invoice)
         writeLedgerEvent(db_, who_, p.studentId, QStringLiteral("Dodanie wpłaty"));
-    tx.commit();
     return added;
 }
 

@@ -38,6 +38,11 @@ struct NewPayment {
     int termin = 0;
     // Operator mode: the student's closed months do not refuse the number.
     bool operatorMode = false;
+    // The payment's title and currency when they are not the charges' own
+    // (an interest note is titled "Odsetki"; the waiting room pays in the
+    // student's currency).
+    std::optional<QString> title;
+    std::optional<int> lcid;
 };
 
 struct AddedPayment {
@@ -88,6 +93,10 @@ public:
     // charges settled, the months' rows and the history entry. Throws
     // PaymentRefused or DbError; either way nothing is written.
     AddedPayment add(const NewPayment& payment);
+    // The same inside the caller's transaction, so that several payments (a
+    // statement line's payment and interest note) commit together. The
+    // caller's transaction must hold the write lock (Transaction does).
+    AddedPayment addWithin(const NewPayment& payment);
 
     QList<PaymentRow> list(qint64 studentId);
 

@@ -22,11 +22,20 @@ struct PostingResult {
     QList<Refusal> refused;  // not posted, and why
     // The run stopped at a failing line; the lines after it were not tried.
     bool stopped = false;
+    QList<int> untried;      // lines with something to post after the stop
+    // Why the whole run was refused before anything was written (a closed
+    // statement month, a charge settled by two lines); empty otherwise.
+    QString runRefused;
     // The students whose ledgers changed, in the order posted (recalculated by the run).
     QList<qint64> students;
 
     bool complete() const { return refused.isEmpty() && !stopped; }
-    // "Wprowadzono do bazy N wpłat; nie wprowadzono M." with the refusals named.
+    // Lines with something to post that stay unposted.
+    int notPosted() const { return int(refused.size() + untried.size()); }
+    // "Wiersz 3 (Anna Nowak, 1050,00 zł)": how messages name a line.
+    static QString lineName(int line, const TADane& l);
+    // "Wprowadzono do bazy N wpłat; nie wprowadzono M." with the refusals named
+    // (or why the run was refused).
     QString summary() const;
 };
 
@@ -53,6 +62,11 @@ public:
     PostingResult post(QList<TADane>& lines, const QDate& statementDate, const std::function<void(int, int)>& progress = {});
 
 private:
+    template <typename Work>
+    void guarded(PostingResult& result, int index, const TADane& line, Work work);
+    void postWaiting(PostingResult& result, int index, TADane& line, const QDate& statementDate);
+    void postLine(PostingResult& result, int index, TADane& line);
+
     Database& db_;
     QString who_;
 };
