@@ -20,11 +20,12 @@ if isinstance(rows, list):
     print("\n".join("|".join("" if v is None else str(v) for v in r) for r in rows))
 c.commit()' "$db" "$1"; }
 
-lines=200
+lines=1500
 /usr/bin/python3 - "$db" "$home/w.csv" "$lines" <<'PY' || fail fixture
 import sqlite3, sys
 db, csv, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
 c = sqlite3.connect(db)
+c.create_collation("PL", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
 rows = ["Data,Data,Opis,Waluta,Kwota"]
 for i in range(n):
     album = str(20000 + i)
@@ -54,7 +55,7 @@ check() {
 for k in $(seq 1 20); do
   "$cli" --home "$home" --today 2026-12-14 statement post "$home/w.csv" --old-layout > /dev/null 2>&1 &
   pid=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
+  sleep "0.$(printf %02d $((RANDOM % 50)))"
   kill -9 $pid 2>/dev/null
   wait $pid 2>/dev/null
   check "kill $k"
@@ -82,17 +83,17 @@ run statement report --date 2020-01-01 --pdf "$home/r3.pdf" > /dev/null 2>&1; [ 
 run statement report "$home/w.csv" > /dev/null 2>&1; [ $? -eq 2 ] || fail "report without --pdf must exit 2"
 
 # The waiting room: an entry reserved by hand, listed and assigned.
-sql "insert into studenci (ID, Imie, Nazwisko, NumerAlbumu, status, lcid) values (900, 'Ewa', 'Zięba', '900', 0, 1045);
+sql "insert into studenci (ID, Imie, Nazwisko, NumerAlbumu, status, lcid) values (9000, 'Ewa', 'Zięba', '900', 0, 1045);
   insert into obciazenia (IDObciazenia, IDStudenta, Kwota, ZaCo, DataWymagalnosci, Zaplacone, IDW, lcid) values
-    (9001, 900, 300000, 'Czesne ( luty )', '2026-02-10 00:00:00', 0, 0, 1045), (9002, 900, 200000, 'Czesne', '2026-03-10 00:00:00', 0, 0, 1045);
-  insert into poczekalnia (id, kwota, data, txt1, txt2, numer) values (1, 500000, '2026-11-05 00:00:00', 'Nadawca', 'Tytuł', $((lines + 1)));"
+    (9001, 9000, 3000000, 'Czesne ( luty )', '2026-02-10 00:00:00', 0, 0, 1045), (9002, 9000, 2000000, 'Czesne', '2026-03-10 00:00:00', 0, 0, 1045);
+  insert into poczekalnia (id, kwota, data, txt1, txt2, numer) values (1, 5000000, '2026-11-05 00:00:00', 'Nadawca', 'Tytuł', $((lines + 1)));"
 run waiting-room list | grep -q "^1	500.00	2026-11-05	$((lines + 1))" || fail "waiting-room list: $(run waiting-room list)"
-run waiting-room assign 1 --student 900 --charge 9001 > /dev/null 2> "$home/err"; [ $? -eq 1 ] || fail "a sum below the entry must be refused"
+run waiting-room assign 1 --student 9000 --charge 9001 > /dev/null 2> "$home/err"; [ $? -eq 1 ] || fail "a sum below the entry must be refused"
 grep -q "nie jest równa" "$home/err" || fail "refusal said: $(cat "$home/err")"
-out=$(run waiting-room assign 1 --student 900 --charge 9001 9002) || fail "waiting-room assign"
+out=$(run waiting-room assign 1 --student 9000 --charge 9001 9002) || fail "waiting-room assign"
 [ "${out#* }" = "$((lines + 1))/900/P/2026" ] || fail "waiting-room assign said: $out"
-[ "$(sql "select ZaCo from wplaty where IDStudenta=900")" = "Czesne (luty); Czesne" ] || fail "title of the assigned payment"
+[ "$(sql "select ZaCo from wplaty where IDStudenta=9000")" = "Czesne (luty); Czesne" ] || fail "title of the assigned payment"
 [ -z "$(run waiting-room list)" ] || fail "the assigned entry is still waiting"
-run waiting-room assign 1 --student 900 --charge 9001 > /dev/null 2>&1; [ $? -eq 1 ] || fail "assigning a gone entry must exit 1"
+run waiting-room assign 1 --student 9000 --charge 9001 > /dev/null 2>&1; [ $? -eq 1 ] || fail "assigning a gone entry must exit 1"
 run waiting-room assign x > /dev/null 2>&1; [ $? -eq 2 ] || fail "usage error must exit 2"
 echo OK
