@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 std::unique_ptr<Database>& database()
@@ -67,7 +68,8 @@ void BM_PostStatement(benchmark::State& state)
     Database& db = *database();
     const QDate day = Clock::today();
     qint64 from = 0;
-    int posted = 0;
+    int posted = 0, postedInAll = 0;
+    double msInAll = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<TADane> lines = makeLines(db, from, day);
@@ -77,13 +79,16 @@ void BM_PostStatement(benchmark::State& state)
         }
         from = lines.last().idstudenta;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const PostingResult r = StatementPosting(db, QStringLiteral("bench")).post(lines, day);
+        msInAll += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         posted = int(r.posted.size());
+        postedInAll += posted;
         if (!r.complete())
             state.SkipWithError(r.summary().left(300).toStdString().c_str());
     }
     state.counters["lines"] = posted;
-    state.counters["per_line_ms"] = benchmark::Counter(double(posted) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_line_ms"] = postedInAll > 0 ? msInAll / postedInAll : 0;
 }
 }
 

@@ -94,9 +94,7 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
         if (result.stopped) {
             if (!line.wprowadzona && (line.idstudenta == -1 || hasStudentAndCharges(line)))
                 result.untried << i;
-            continue;
-        }
-        if (line.wprowadzona) {
+        } else if (line.wprowadzona) {
             result.earlier << i;
         } else if (line.idstudenta == -1) {
             postWaiting(result, i, line, statementDate);
