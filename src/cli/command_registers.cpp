@@ -54,7 +54,10 @@ QString moneyText(const std::optional<Money>& amount)
 // the "bilans" page.
 int commandRegisters(CliContext& context)
 {
-    const auto o = CliOptions::parse(context.args, {QStringLiteral("uwagi"), QStringLiteral("dir")});
+    QStringList args = context.args;
+    if (args.removeAll(QStringLiteral("--json")) > 0)
+        context.json = true;
+    const auto o = CliOptions::parse(args, {QStringLiteral("uwagi"), QStringLiteral("dir")});
     if (!o || o->words.isEmpty())
         return usageError();
     const QString verb = o->words.first();

@@ -50,7 +50,7 @@ const unsigned char logoPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a,
 
 const QString doctype = QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
-                                       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">\n");
+                                       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">");
 const QString compatibility = QStringLiteral("\n<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />");
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -75,7 +75,7 @@ QString viewableNewStatementPage(const QString& page)
     s.replace(charset, QStringLiteral("utf-8"));
     const qsizetype head = s.indexOf(QStringLiteral("<head>"), 0, Qt::CaseInsensitive);
     if (head >= 0)
-        s = doctype + s.left(head + 6) + compatibility + s.mid(head + 6);
+        s = doctype + s.mid(head, 6) + compatibility + s.mid(head + 6);
     else
         s = doctype + s;
     static const QRegularExpression script(QStringLiteral(R"(<script\b.*?</script\s*>)"),

@@ -68,15 +68,15 @@ QVariant StatementRegisterModel::data(const QModelIndex& index, int role) const
     case 2:
         return r->wartosc ? amountText(*r->wartosc) : QString();
     case 3:
-        return r->uwagi;
-    default:
         return r->hasPage ? QStringLiteral("Tak") : QStringLiteral("Nie");
+    default:
+        return r->uwagi;
     }
 }
 
 QVariant StatementRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return header(section, orientation, role, {"Data", "Numer", "Wartość", "Uwagi", "Strona banku"});
+    return header(section, orientation, role, {"Data", "Numer", "Wartość", "Strona banku", "Uwagi"});
 }
 
 InconsistentStatementsModel::InconsistentStatementsModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db)

@@ -4,8 +4,8 @@
 
 #include <QAbstractTableModel>
 
-// The grid of a register tab: "Data", "Numer", "Wartość", "Uwagi", "Strona
-// banku" of the rows of one year.
+// The grid of a register tab: "Data", "Numer", "Wartość", "Strona banku",
+// "Uwagi" of the rows of one year.
 class StatementRegisterModel : public QAbstractTableModel {
     Q_OBJECT
 public:

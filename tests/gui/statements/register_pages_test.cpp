@@ -25,7 +25,7 @@ class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
-public slots:
+public Q_SLOTS:
     void open(const QUrl& url) { urls << url; }
 };
 
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(RegisterPagesTest, OpeningThePageFillsValuesListsDifferencesAndTheButtonsWork)
 {
-    const QString page = QStringLiteral("<html><head><title>Wyciąg</title></head><body>Wyciąg,1,2,3,4,5,6,7,8,9,1500.00</body></html>");
+    const QString page = QStringLiteral("Wyciąg,1,2,3,4,5,6,7,8,9,1500.00\n<html><head><title>Wyciąg</title></head><body>Wyciąg</body></html>");
     addRow(QStringLiteral("Wyciagi"), QDate(2026, 3, 2), std::nullopt, page);
     addTransfer(QDate(2026, 3, 2), 1500);
     const qint64 differing = addRow(QStringLiteral("Wyciagi"), QDate(2026, 3, 3), Money::fromWhole(800), QString());
