@@ -39,6 +39,8 @@ QTableView* registerGrid(QWidget* parent, QAbstractItemModel* model)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    // A year holds a few hundred statements at most: columns fit their texts.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }

@@ -110,6 +110,9 @@ TEST_F(RegisterPagesTest, OpeningThePageFillsValuesListsDifferencesAndTheButtons
     auto* inconsistent = sheets.findChild<InconsistentStatementsTab*>();
     ASSERT_EQ(inconsistent->model()->days().size(), 1);
     EXPECT_EQ(inconsistent->model()->days()[0].day, QDate(2026, 3, 3));
+    sheets.setCurrentWidget(inconsistent);
+    QApplication::processEvents();
+    screenshot(&sheets, QStringLiteral("wyciagi_niespojne"));
     sheets.setCurrentWidget(wyciagi);
     QApplication::processEvents();
     screenshot(&sheets, QStringLiteral("rejestry_wyciagow"));
