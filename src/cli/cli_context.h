@@ -54,3 +54,4 @@ int commandStatementReport(CliContext& context);
 int commandWaitingRoom(CliContext& context);
 int commandTuition(CliContext& context);
 int commandPromo(CliContext& context);
+int commandRegisters(CliContext& context);
