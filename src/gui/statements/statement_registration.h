@@ -1,0 +1,4 @@
+#pragma once
+
+// The statement window behind "Wyciągi [F3]" and the waiting-room page.
+void registerStatementWindows();
