@@ -269,9 +269,13 @@ TEST_F(StatementWindowsTest, AssignmentIsBlockedBySettledAccountOrClosedMonth)
 TEST_F(StatementWindowsTest, LongStatementShowsAtOnce)
 {
     QStringList entries;
-    for (int i = 0; i < 5000; ++i)
-        entries << foundEntry(TADane{u("11112222333344445555666677 JAN KOWALSKI UL. DŁUGA %1").arg(i), u("Czesne"), Money::fromWhole(i)},
-                              prefixProposed);
+    TADane line;
+    line.wiersz2 = u("Czesne za grudzień");
+    for (int i = 0; i < 5000; ++i) {
+        line.wiersz1 = u("11112222333344445555666677 JAN KOWALSKI UL. DŁUGA %1").arg(i);
+        line.kwotaTekst = QString::number(i) + u(",00");
+        entries << foundEntry(line, prefixProposed);
+    }
     MarkupListModel model;
     QListView view;
     view.setModel(&model);
