@@ -223,15 +223,15 @@ TEST_F(StatementWindowsTest, StatementIsLoadedReviewedAndAssigned)
     EXPECT_TRUE(window.monthClosedLabel()->isVisible());
     EXPECT_TRUE(window.removeButton()->isEnabled());
 
+    // "Drukuj raport" goes to the chosen printer.
+    window.reportButton()->click();
+    EXPECT_EQ(printed, 1);
     // OK while the statement can still be posted asks; "Nie" keeps the window.
     messages.clear();
     answer = QMessageBox::No;
     window.okButton()->click();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages, QStringList{u("Wyciąg nie został wprowadzony do bazy.\nCzy na pewno chcesz zamknąć to okno, bez zapisywania zmian?")});
     EXPECT_TRUE(window.isVisible());
-    // "Drukuj raport" goes to the chosen printer.
-    window.reportButton()->click();
-    EXPECT_EQ(printed, 1);
     window.cancelButton()->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(messages.size(), 1);
