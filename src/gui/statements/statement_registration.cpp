@@ -7,6 +7,6 @@
 
 void registerStatementWindows()
 {
-    Tmain::setStatementWindow([](Tmain& main) { openStatementWindow(main.data(), &main); });
+    Tmain::setStatementWindow([](Tmain& main) { showStatementWindow(main.data(), &main); });
     registerMainPage(9, QStringLiteral("TabSheet5"), [](PageContext& c) -> QWidget* { return new WaitingRoomPage(c.data); });
 }

@@ -444,7 +444,7 @@ void Twyciag::accept()
     QDialog::accept();
 }
 
-void openStatementWindow(TdaneDB& data, QWidget* mainWindow)
+void showStatementWindow(TdaneDB& data, QWidget* mainWindow)
 {
     static QPointer<Twyciag> window;
     if (!window || window->parentWidget() != mainWindow)

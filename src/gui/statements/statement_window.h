@@ -125,4 +125,4 @@ private:
 
 // The window the main window opens ("Wyciągi [F3]"): made once, kept with
 // its statement between openings.
-void openStatementWindow(TdaneDB& data, QWidget* mainWindow);
+void showStatementWindow(TdaneDB& data, QWidget* mainWindow);
