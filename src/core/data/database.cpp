@@ -318,6 +318,9 @@ void Database::setSqliteJournal(int busyMs, const QString& cannotOpen)
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         // A committed ledger row must survive a power cut.
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The register outgrows the default 2 MB page cache many times over:
+        // a statement's or a report's reads would go to the file page by page.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
     } catch (const DbError& e) {
         throw DbError(cannotOpen, e.detail());
     }

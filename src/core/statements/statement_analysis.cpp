@@ -55,6 +55,36 @@ const StatementStudent* findStudent(const StatementStudents& students, const Lin
     return students.byExternalId(*id);
 }
 
+// The ids the splits were written with in place of the provisional ones; a
+// line whose split could not be written (its charge changed meanwhile), or
+// that took the remainder of such a split, proposes nothing.
+void settleSplits(StatementLoad& load, const QHash<qint64, qint64>& written)
+{
+    for (TADane& line : load.lines) {
+        bool failed = false;
+        for (qint64& id : line.ido) {
+            if (id > 0)
+                continue;
+            id = written.value(id);
+            failed = failed || id == 0;
+        }
+        if (line.split) {
+            if (line.split->charge < 0)
+                line.split->charge = written.value(line.split->charge);
+            line.split->newCharge = written.value(line.split->newCharge);
+            failed = failed || line.split->charge == 0 || line.split->newCharge == 0;
+        }
+        if (!failed)
+            continue;
+        load.warnings << QStringLiteral("Obciążenie studenta %1 zmieniło się w trakcie analizy; dla wpłaty %2 zł nie zaproponowano obciążeń.")
+                             .arg(line.dokogo, line.kwotaTekst);
+        line.ido.clear();
+        line.split.reset();
+        line.zaco = nieprzypisano;
+        line.wpis = foundEntry(line, prefixNoCharges);
+    }
+}
+
 QString joinedTitles(const QList<ProposalCharge>& charges, const QList<int>& chosen)
 {
     QStringList titles;
@@ -204,7 +234,8 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
 
         QHash<qint64, StatementLedger> ledgers = loadStatementLedgers(db_, matched, earliest, latest);
         QSet<qint64> taken;
-        qint64 trialIds = 0;
+        StatementChargeWrites writes;
+        qint64 provisional = 0;
         bool alreadyEntered = false;
         for (int i = 0; i < load.lines.size(); ++i) {
             TADane& line = load.lines[i];
@@ -221,31 +252,24 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
                     line.wpis = foundEntry(line, prefixAlreadyEntered);
                 } else {
                     QList<ProposalCharge>& charges = ledger.charges;
-                    ChargeProposal p = proposeCharges(charges, taken, line.kwota);
+                    const ChargeProposal p = proposeCharges(charges, taken, line.kwota);
                     for (int u : p.untitled) {
-                        if (!options.dryRun)
-                            titleCharge(db_, charges[u].id);
+                        if (charges[u].id > 0)
+                            writes.untitled << charges[u].id;
                         charges[u].zaco = defaultChargeTitle;
                     }
                     if (p.remainder) {
+                        // The new charge gets its id when the splits are written after the walk.
                         const int last = p.chosen.last();
-                        const qint64 newId = options.dryRun ? --trialIds : splitStatementCharge(db_, line.idstudenta, charges[last], *p.remainder);
-                        if (newId == 0) {
-                            load.warnings << QStringLiteral("Obciążenie studenta %1 zmieniło się w trakcie analizy; dla wpłaty %2 zł nie zaproponowano obciążeń.")
-                                                 .arg(line.dokogo, line.kwotaTekst);
-                            p.chosen.clear();
-                        } else {
-                            TADane::Split split{charges[last].id, charges[last].kwota, charges[last].kwota - *p.remainder,
-                                                options.dryRun ? 0 : newId, *p.remainder};
-                            line.split = split;
-                            ProposalCharge rest = charges[last];
-                            rest.id = newId;
-                            rest.kwota = *p.remainder;
-                            if (rest.zaco.isEmpty())
-                                rest.zaco = defaultChargeTitle;
-                            charges[last].kwota = split.to;
-                            charges.insert(last + 1, rest);
-                        }
+                        writes.splits << StatementChargeWrites::Split{line.idstudenta, charges[last], *p.remainder, --provisional};
+                        line.split = TADane::Split{charges[last].id, charges[last].kwota, charges[last].kwota - *p.remainder, provisional, *p.remainder};
+                        ProposalCharge rest = charges[last];
+                        rest.id = provisional;
+                        rest.kwota = *p.remainder;
+                        if (rest.zaco.isEmpty())
+                            rest.zaco = defaultChargeTitle;
+                        charges[last].kwota = line.split->to;
+                        charges.insert(last + 1, rest);
                     }
                     for (int c : p.chosen) {
                         line.ido << charges[c].id;
@@ -259,6 +283,12 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
             if (options.progress)
                 options.progress(i + 1, int(load.lines.size()));
         }
+        if (!options.dryRun)
+            settleSplits(load, writeStatementCharges(db_, writes));
+        else
+            for (TADane& line : load.lines)
+                if (line.split)
+                    line.split->newCharge = 0;
 
         // Each line's number in its own year's series, as the posting will take them.
         QMap<int, int> next;

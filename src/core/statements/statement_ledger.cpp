@@ -65,20 +65,16 @@ QHash<qint64, StatementLedger> loadStatementLedgers(Database& db, const QSet<qin
     return ledgers;
 }
 
-void titleCharge(Database& db, qint64 charge)
+namespace {
+// The charge lowered and its remainder added, inside the caller's transaction.
+qint64 splitCharge(Database& db, const StatementChargeWrites::Split& split, qint64 chargeId)
 {
-    db.exec(QStringLiteral("update obciazenia set ZaCo= :z where IDObciazenia= :id and coalesce(ZaCo,'')=''"),
-            {{QStringLiteral("z"), defaultChargeTitle}, {QStringLiteral("id"), charge}});
-}
-
-qint64 splitStatementCharge(Database& db, qint64 studentId, const ProposalCharge& charge, const Money& remainder)
-{
-    Transaction tx(db);
+    const ProposalCharge& charge = split.charge;
     const int lowered = db.exec(QStringLiteral("update obciazenia set Kwota= :nowa where IDObciazenia= :id and IDStudenta= :s and Kwota= :stara "
                                                "and coalesce(Zaplacone,0)=0"),
-                                {{QStringLiteral("nowa"), charge.kwota - remainder},
-                                 {QStringLiteral("id"), charge.id},
-                                 {QStringLiteral("s"), studentId},
+                                {{QStringLiteral("nowa"), charge.kwota - split.remainder},
+                                 {QStringLiteral("id"), chargeId},
+                                 {QStringLiteral("s"), split.studentId},
                                  {QStringLiteral("stara"), charge.kwota}});
     if (lowered != 1)
         return 0;
@@ -86,15 +82,39 @@ qint64 splitStatementCharge(Database& db, qint64 studentId, const ProposalCharge
                                                               "IDW, idtranszy, lcid) values (:s, :k, :z, :d, 1, 0, 0, 0, :l)"),
                                                QStringLiteral("IDObciazenia")));
     insert
-        .bind({{QStringLiteral("s"), studentId},
-               {QStringLiteral("k"), remainder},
+        .bind({{QStringLiteral("s"), split.studentId},
+               {QStringLiteral("k"), split.remainder},
                {QStringLiteral("z"), charge.zaco.isEmpty() ? defaultChargeTitle : charge.zaco},
                {QStringLiteral("d"), charge.dataWymagalnosci},
                {QStringLiteral("l"), charge.lcid}})
         .exec();
-    const qint64 id = insert.insertedKey();
-    tx.commit();
-    return id;
+    return insert.insertedKey();
+}
+}
+
+QHash<qint64, qint64> writeStatementCharges(Database& db, const StatementChargeWrites& writes)
+{
+    constexpr int perTransaction = 250;
+    for (qsizetype from = 0; from < writes.untitled.size(); from += perTransaction) {
+        Transaction tx(db);
+        // Unless someone titled it meanwhile.
+        Query q(db, QStringLiteral("update obciazenia set ZaCo= :z where IDObciazenia= :id and coalesce(ZaCo,'')=''"));
+        for (qint64 id : writes.untitled.mid(from, perTransaction))
+            q.bind({{QStringLiteral("z"), defaultChargeTitle}, {QStringLiteral("id"), id}}).exec();
+        tx.commit();
+    }
+    QHash<qint64, qint64> ids;
+    for (qsizetype from = 0; from < writes.splits.size(); from += perTransaction) {
+        Transaction tx(db);
+        QHash<qint64, qint64> part;
+        for (const auto& split : writes.splits.mid(from, perTransaction)) {
+            const qint64 charge = split.charge.id > 0 ? split.charge.id : ids.value(split.charge.id, part.value(split.charge.id));
+            part.insert(split.provisional, charge > 0 ? splitCharge(db, split, charge) : 0);
+        }
+        tx.commit();
+        ids.insert(part);
+    }
+    return ids;
 }
 
 qint64 statementRegisterRow(Database& db, const QDate& date, const QString& csv)

@@ -29,14 +29,28 @@ struct StatementLedger {
 
 QHash<qint64, StatementLedger> loadStatementLedgers(Database& db, const QSet<qint64>& students, const QDate& from, const QDate& to);
 
-// Titles an untitled charge "Czesne", unless someone titled it meanwhile.
-void titleCharge(Database& db, qint64 charge);
+// What a statement's charge proposal writes: untitled charges become
+// "Czesne", and a charge is lowered so that a transfer covers it exactly,
+// its remainder becoming a new charge of the student.
+struct StatementChargeWrites {
+    QList<qint64> untitled;
+    struct Split {
+        qint64 studentId = 0;
+        // As read: the split holds only while it is unchanged and unpaid. Its
+        // id may be an earlier split's provisional one.
+        ProposalCharge charge;
+        Money remainder;
+        qint64 provisional = 0; // the id (below 0) the proposal gave the new charge
+    };
+    QList<Split> splits;
+};
 
-// Lowers `charge` by `remainder` and adds the remainder as a new charge of
-// the student, in one transaction and only while the charge still has the
-// amount read and is unpaid. The new charge's id; 0 when the charge changed
-// meanwhile and nothing was written.
-qint64 splitStatementCharge(Database& db, qint64 studentId, const ProposalCharge& charge, const Money& remainder);
+// Writes them a few hundred rows a transaction, so a statement of
+// thousands of lines does not wait for a commit per split, nor holds the
+// write lock from other workstations for long. The new charges' ids by
+// their provisional ones; 0 for a charge that changed meanwhile (nothing
+// written for it, nor for a later split of its remainder).
+QHash<qint64, qint64> writeStatementCharges(Database& db, const StatementChargeWrites& writes);
 
 // The statement's row in `Wyciagi`, found by its date or added.
 qint64 statementRegisterRow(Database& db, const QDate& date, const QString& csv);

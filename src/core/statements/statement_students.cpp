@@ -56,7 +56,7 @@ void StatementStudents::keep(const StatementStudent& s)
     students_.insert(s.id, s);
     if (!s.numerAlbumu.isEmpty())
         byAlbum_[s.numerAlbumu] << s.id;
-    bySurname_[s.nazwisko.toUpper()] << s.id;
+    byNames_[nameKey(s.imie.toUpper(), s.nazwisko.toUpper())] << s.id;
     if (s.idZew != 0)
         byExternal_[s.idZew] << s.id;
 }
@@ -146,13 +146,14 @@ const StatementStudent* StatementStudents::byExternalId(qint64 id) const
     return lowest(byExternal_.value(id), [](const StatementStudent&) { return true; });
 }
 
+QString StatementStudents::nameKey(const QString& imie, const QString& nazwisko)
+{
+    return nazwisko + QLatin1Char('\n') + imie;
+}
+
 QList<qint64> StatementStudents::withNames(const QString& imie, const QString& nazwisko) const
 {
-    QList<qint64> found;
-    for (qint64 id : bySurname_.value(nazwisko))
-        if (students_.constFind(id)->imie.toUpper() == imie)
-            found << id;
-    return found;
+    return byNames_.value(nameKey(imie, nazwisko));
 }
 
 std::optional<qint64> StatementStudents::byNames(const SenderNames& names) const

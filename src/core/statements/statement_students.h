@@ -54,13 +54,15 @@ private:
     void read(Query& q);
     void keep(const StatementStudent& s);
     const StatementStudent* lowest(const QList<qint64>& ids, auto accept) const;
+    // Upper-cased names, as the bank prints them.
+    static QString nameKey(const QString& imie, const QString& nazwisko);
     QList<qint64> withNames(const QString& imie, const QString& nazwisko) const;
 
     Database& db_;
     QHash<qint64, StatementStudent> students_;
     QHash<QString, QList<qint64>> byAccount_;
     QHash<QString, QList<qint64>> byAlbum_;
-    QHash<QString, QList<qint64>> bySurname_;
+    QHash<QString, QList<qint64>> byNames_;
     QHash<qint64, QList<qint64>> byExternal_;
 };
 

@@ -186,6 +186,43 @@ TEST_F(StatementTest, SplitIsDroppedWhenTheChargeChangedMeanwhile)
     EXPECT_EQ(count(u("select count(*) from obciazenia")), 2);
 }
 
+// Splits are written after the walk: a later line that splits the remainder
+// of an earlier split must name the written charge, and lose its proposal
+// with the earlier one when that could not be written.
+TEST_F(StatementTest, RemainderOfASplitIsSplitAgain)
+{
+    const qint64 piotr = addStudent(u("Piotr"), u("Lis"), u("22222"));
+    const qint64 charge = addCharge(piotr, 500);
+    const QStringList lines = {line(day, sender + u(" X Y Z"), u("ID=22222 a"), u("200.00")),
+                               line(day, sender + u(" X Y Z"), u("ID=22222 b"), u("100.00"))};
+    const StatementLoad load = analyse(lines, false);
+    ASSERT_EQ(load.outcome, StatementLoad::Outcome::Loaded);
+    ASSERT_TRUE(load.lines[0].split && load.lines[1].split);
+    const qint64 remainder = load.lines[0].split->newCharge;
+    EXPECT_EQ(load.lines[0].ido, QList<qint64>{charge});
+    EXPECT_EQ(load.lines[1].ido, QList<qint64>{remainder});
+    EXPECT_EQ(load.lines[1].split->charge, remainder);
+    EXPECT_EQ(chargeAmount(charge), Money::fromWhole(200));
+    EXPECT_EQ(chargeAmount(remainder), Money::fromWhole(100));
+    EXPECT_EQ(chargeAmount(load.lines[1].split->newCharge), Money::fromWhole(200));
+
+    const qint64 jan = addStudent(u("Jan"), u("Kos"), u("33333"));
+    const qint64 hisCharge = addCharge(jan, 500);
+    const QStringList his = {line(day, sender + u(" X Y Z"), u("ID=33333 a"), u("200.00")),
+                             line(day, sender + u(" X Y Z"), u("ID=33333 b"), u("100.00"))};
+    const StatementLoad changed = analyse(his, false, false, [&](int done, int) {
+        if (done == 1)
+            db().exec(u("update obciazenia set Kwota= :k where IDObciazenia= :id"), {{u("k"), Money::fromWhole(450)}, {u("id"), hisCharge}});
+    });
+    ASSERT_EQ(changed.outcome, StatementLoad::Outcome::Loaded);
+    for (const TADane& l : changed.lines) {
+        EXPECT_TRUE(l.ido.isEmpty());
+        EXPECT_FALSE(l.split);
+        EXPECT_TRUE(l.wpis.startsWith(prefixNoCharges));
+    }
+    EXPECT_EQ(count(u("select count(*) from obciazenia where IDStudenta=") + QString::number(jan)), 1);
+}
+
 TEST_F(StatementTest, TrialRunWritesNothing)
 {
     const qint64 anna = addStudent(u("Anna"), u("Nowak"), u("11111"));
