@@ -35,6 +35,7 @@ QListWidget* markupList(QWidget* parent)
     auto* list = new QListWidget(parent);
     list->setItemDelegate(new MarkupDelegate(list));
     list->setUniformItemSizes(true);
+    useLightSelection(list);
     return list;
 }
 }

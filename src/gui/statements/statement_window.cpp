@@ -59,6 +59,7 @@ QListView* markupView(MarkupListModel* model, QWidget* parent)
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    useLightSelection(view);
     return view;
 }
 }
@@ -82,6 +83,7 @@ Twyciag::Twyciag(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data)
     newLayout_ = new QCheckBox(QStringLiteral("Nowa wersja wyciągów"), page);
     newLayout_->setChecked(true);
     date_ = new QLabel(QStringLiteral("Data wyciagu: "), page);
+    date_->setMinimumWidth(date_->fontMetrics().horizontalAdvance(QStringLiteral("Data wyciagu: 0000-00-00")) + 8);
     entries_ = new MarkupListModel(this);
     lista_ = markupView(entries_, page);
     lista_->setObjectName(QStringLiteral("lista"));

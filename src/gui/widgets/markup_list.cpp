@@ -142,6 +142,16 @@ QSize MarkupDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     return {width, QFontMetrics(runFont(option.font, true)).height() + 4};
 }
 
+void useLightSelection(QWidget* view)
+{
+    QPalette palette = view->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    view->setPalette(palette);
+}
+
 int MarkupListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(entries_.size());

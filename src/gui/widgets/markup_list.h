@@ -36,6 +36,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// A light selection, so that the entries' own colours stay readable on it.
+void useLightSelection(QWidget* view);
+
 // A list of mark-up entries.
 class MarkupListModel : public QAbstractListModel {
     Q_OBJECT
