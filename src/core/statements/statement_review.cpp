@@ -80,6 +80,9 @@ void assignLine(TADane& line, const AssignmentStudent& student, const QList<Chos
 
 void sendLineToWaitingRoom(TADane& line)
 {
+    // Money in the waiting room settles nothing yet: its charges stay free
+    // for the other lines.
+    line.ido.clear();
     line.idstudenta = -1;
     line.wpis = waitingRoomEntry();
 }

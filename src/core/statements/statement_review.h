@@ -50,7 +50,7 @@ struct ChosenCharge {
 // is their sum, the title leaves out the interest charges (titled exactly
 // "Odsetki"), and the entry is rebuilt.
 void assignLine(TADane& line, const AssignmentStudent& student, const QList<ChosenCharge>& charges);
-// The line goes to the waiting room.
+// The line goes to the waiting room, settling no charge.
 void sendLineToWaitingRoom(TADane& line);
 // How many of `charges` another line of the statement (not `lineIndex`)
 // already settles, counting each such line once per charge.

@@ -213,6 +213,7 @@ TEST_F(StatementWindowsTest, StatementIsLoadedReviewedAndAssigned)
     };
     window.changeButton()->click();
     EXPECT_EQ(window.lines().at(0).idstudenta, -1);
+    EXPECT_TRUE(window.lines().at(0).ido.isEmpty());
     EXPECT_EQ(window.listaModel()->entries().at(0), waitingRoomEntry());
 
     // A closed month of the statement stops "Zmień".
