@@ -51,3 +51,4 @@ int commandInvoice(CliContext& context);
 int commandStatement(CliContext& context);
 int commandTuition(CliContext& context);
 int commandPromo(CliContext& context);
+int commandRegisters(CliContext& context);

@@ -61,7 +61,9 @@ const char* const usage =
     "  tuition generate --specialisation ID [--tab miesieczne|semestralne|roczne|raty6] [--code K] [--only IDRATY]\n"
     "                                         \"Nalicz\": studenci specjalności bez obciążeń\n"
     "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
-    "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n";
+    "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n"
+    "  registers check ROK [--json]           wyciągi niespójne: wartość Wyciagi różna od sumy przelewów dnia (status 1, gdy są)\n"
+    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -86,6 +88,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("statement"), commandStatement},
         {QStringLiteral("tuition"), commandTuition},
         {QStringLiteral("promo"), commandPromo},
+        {QStringLiteral("registers"), commandRegisters},
     };
     return table;
 }

@@ -11,6 +11,7 @@
 #include "gui/register/payer_chooser.h"
 #include "gui/register/reposting_dialog.h"
 #include "gui/register/student_card_page.h"
+#include "gui/statements/register_pages.h"
 
 #include <QTabWidget>
 
@@ -19,6 +20,7 @@ void registerPaymentPages()
     registerMainPage(10, QStringLiteral("TabSheet8"), [](PageContext& c) -> QWidget* {
         auto* sheets = new QTabWidget;
         sheets->addTab(new OfficeMonthsPage(c.data.adoc()), QStringLiteral("Bilans miesięczny"));
+        addStatementRegisterTabs(sheets, c.data.adoc());
         return sheets;
     });
     registerMainPage(12, QStringLiteral("TabSheet11"), [](PageContext& c) -> QWidget* { return new NumberToolsPanel(c.data.adoc()); });

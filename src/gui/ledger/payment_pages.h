@@ -3,8 +3,9 @@
 class QWidget;
 class TdaneDB;
 
-// Plugs the office months (page 10, sheet "Bilans miesięczny") and the
-// number tools (page 12, diagnostics) into the main window.
+// Plugs the office months (page 10, sheet "Bilans miesięczny", with the
+// statement registers beside it) and the number tools (page 12,
+// diagnostics) into the main window.
 void registerPaymentPages();
 
 // The card's tabs "Wpłaty" and "Miesiące", following the current student;
