@@ -1,5 +1,6 @@
 // The statement window, the assignment dialog and the waiting-room page on a
 // generated statement file.
+#include "core/data/currency.h"
 #include "core/data/data_module.h"
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
@@ -8,12 +9,15 @@
 #include "gui/screenshot.h"
 #include "gui/statements/assignment_dialog.h"
 #include "gui/statements/statement_printing.h"
+#include "gui/statements/statement_registration.h"
+#include "gui/statements/statement_value_dialog.h"
 #include "gui/statements/statement_window.h"
 #include "gui/statements/waiting_room_page.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/markup_list.h"
 #include "gui/widgets/message_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 QString u(const char* text)
@@ -57,6 +62,7 @@ protected:
         data.reset();
         Messages::setHook({});
         StatementPrinting::setPrinterChoice({});
+        Twyciag::setValueDialog({});
         StatementTest::TearDown();
     }
     qint64 addMoneyCharge(qint64 student, const Money& amount, const QString& title)
@@ -223,6 +229,19 @@ TEST_F(StatementWindowsTest, StatementIsLoadedReviewedAndAssigned)
     EXPECT_FALSE(window.changeButton()->isEnabled());
     EXPECT_TRUE(window.monthClosedLabel()->isVisible());
     EXPECT_TRUE(window.removeButton()->isEnabled());
+
+    // "Wartość wyciągu:" edits the register's row through the registers' dialog.
+    Twyciag::setValueDialog(editStatementWindowValue);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<StatementValueDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->wartoscEdit()->setText(QStringLiteral("2300,00"));
+        dialog->uwagiEdit()->setText(QStringLiteral("korekta"));
+        dialog->accept();
+    });
+    window.valueButton()->click();
+    EXPECT_EQ(window.valueButton()->text(), CurrFormatFromLCID(1045, Money::fromWhole(2300)));
+    EXPECT_EQ(scalarMoney(u("select wartosc from Wyciagi")), Money::fromWhole(2300));
 
     // "Drukuj raport" goes to the chosen printer.
     window.reportButton()->click();
