@@ -9,6 +9,7 @@
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
+#include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
 
 void registerSubsystems()
@@ -25,4 +26,5 @@ void registerSubsystems()
     registerPaymentPages();
     registerInvoicePrinting();
     registerTuitionPages();
+    registerStatementWindows();
 }

@@ -49,3 +49,12 @@ bool Messages::confirm(QWidget* parent, const QString& text, const QString& capt
 {
     return show(parent, Kind::Question, caption, text) == QMessageBox::Yes;
 }
+
+bool Messages::confirmWithErrorIcon(QWidget* parent, const QString& text, const QString& caption)
+{
+    if (hook())
+        return hook()(Kind::Question, caption, text) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -20,6 +20,9 @@ public:
     static void information(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Informacja"));
     // "Potwierdzenie" with Yes/No; true for Yes.
     static bool confirm(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Potwierdzenie"));
+    // The same question with the error icon, for a step that loses data
+    // (the hook sees it as a question).
+    static bool confirmWithErrorIcon(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Potwierdzenie"));
 
     static void setHook(Hook hook);
 
