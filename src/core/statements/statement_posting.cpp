@@ -43,7 +43,7 @@ QString PostingResult::summary() const
                                         : runRefused;
     for (const Refusal& r : refused)
         text += QLatin1Char('\n') + r.message;
-    if (stopped && runRefused.isEmpty() && !untried.isEmpty())
+    if (stopped && !untried.isEmpty())
         text += QStringLiteral("\nWprowadzanie przerwano; nie próbowano wierszy: %1.").arg(untried.size());
     return text;
 }
@@ -73,19 +73,16 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
     PostingResult result;
     if (const auto first = duplicateCharge(lines)) {
         result.runRefused = duplicateMessage + lines[*first].dokogo;
-        result.stopped = true;
         return result;
     }
     try {
         if (statementDate.isValid() && officeMonthClosed(db_, statementDate.year(), statementDate.month())) {
             result.runRefused = closedMonthMessage;
-            result.stopped = true;
             return result;
         }
     } catch (const DbError& e) {
         SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
         result.runRefused = QStringLiteral("Nie wprowadzono wyciągu: ") + e.message();
-        result.stopped = true;
         return result;
     }
 

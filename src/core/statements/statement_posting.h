@@ -29,7 +29,7 @@ struct PostingResult {
     // The students whose ledgers changed, in the order posted (recalculated by the run).
     QList<qint64> students;
 
-    bool complete() const { return refused.isEmpty() && !stopped; }
+    bool complete() const { return refused.isEmpty() && !stopped && runRefused.isEmpty(); }
     // Lines with something to post that stay unposted.
     int notPosted() const { return int(refused.size() + untried.size()); }
     // "Wiersz 3 (Anna Nowak, 1050,00 zł)": how messages name a line.
