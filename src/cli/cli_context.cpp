@@ -17,6 +17,14 @@ QTextStream& err()
     return stream;
 }
 
+int usageError(const char* usage, const QString& message)
+{
+    if (!message.isEmpty())
+        err() << message << "\n";
+    err() << usage;
+    return 2;
+}
+
 std::unique_ptr<Database> CliContext::openDatabase(bool create) const
 {
     std::unique_ptr<Database> db;

@@ -27,6 +27,8 @@ struct CliContext {
 
 QTextStream& out();
 QTextStream& err();
+// The message (if any) and the command's usage on stderr; the exit code of a usage error.
+int usageError(const char* usage, const QString& message = {});
 
 // A command returns the process exit code.
 using CliCommand = int (*)(CliContext&);

@@ -27,14 +27,6 @@ const char* const chargeUsage =
 
 const QString who = QStringLiteral("solvarenta-cli");
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << chargeUsage;
-    return 2;
-}
-
 int refused(const QString& message)
 {
     err() << message << "\n";
@@ -133,12 +125,12 @@ int add(CliContext& context)
     if (!a.parse(context.args.mid(1), {QStringLiteral("--student"), QStringLiteral("--title"), QStringLiteral("--amount"),
                                        QStringLiteral("--due"), QStringLiteral("--lcid")}, {QStringLiteral("--template")})
         || !a.words.isEmpty())
-        return usageError();
+        return usageError(chargeUsage);
     NewCharge charge;
     if (!positiveId(a.value("--student"), charge.studentId))
-        return usageError(QStringLiteral("Podaj numer studenta (--student)."));
+        return usageError(chargeUsage, QStringLiteral("Podaj numer studenta (--student)."));
     if (!a.options.count(QStringLiteral("--title")) || !a.options.count(QStringLiteral("--amount")) || !a.options.count(QStringLiteral("--due")))
-        return usageError();
+        return usageError(chargeUsage);
     charge.zaCo = a.value("--title");
     charge.dataWymagalnosci = QDate::fromString(a.value("--due"), Qt::ISODate);
     if (!charge.dataWymagalnosci.isValid() || !Clock::isPlausible(charge.dataWymagalnosci))
@@ -147,7 +139,7 @@ int add(CliContext& context)
         bool ok = false;
         charge.lcid = a.value("--lcid").toInt(&ok);
         if (!ok)
-            return usageError(QStringLiteral("Nieprawidłowy kod waluty: %1").arg(a.value("--lcid")));
+            return usageError(chargeUsage, QStringLiteral("Nieprawidłowy kod waluty: %1").arg(a.value("--lcid")));
     }
     if (QString message = ChargeRules::parseAmount(a.value("--amount"), charge.kwota); !message.isEmpty())
         return refused(message);
@@ -172,10 +164,10 @@ int list(CliContext& context)
     Arguments a;
     if (!a.parse(context.args.mid(1), {QStringLiteral("--student")}, {QStringLiteral("--unpaid"), QStringLiteral("--json")})
         || !a.words.isEmpty())
-        return usageError();
+        return usageError(chargeUsage);
     qint64 student = 0;
     if (!positiveId(a.value("--student"), student))
-        return usageError(QStringLiteral("Podaj numer studenta (--student)."));
+        return usageError(chargeUsage, QStringLiteral("Podaj numer studenta (--student)."));
     const bool json = context.json || a.flags.contains(QStringLiteral("--json"));
     const ChargeListKind kind = a.flags.contains(QStringLiteral("--unpaid")) ? ChargeListKind::Unpaid : ChargeListKind::Due;
     auto db = context.openDatabase();
@@ -198,7 +190,7 @@ int split(CliContext& context)
 {
     Arguments a;
     if (!a.parse(context.args.mid(1), {QStringLiteral("--amount")}, {}) || a.words.size() != 1 || !a.options.count(QStringLiteral("--amount")))
-        return usageError();
+        return usageError(chargeUsage);
     auto db = context.openDatabase();
     ChargeRow row;
     if (QString message = openCharge(*db, a.words[0], row); !message.isEmpty())
@@ -216,7 +208,7 @@ int split(CliContext& context)
 int amount(CliContext& context)
 {
     if (context.args.size() != 3)
-        return usageError();
+        return usageError(chargeUsage);
     auto db = context.openDatabase();
     ChargeRow row;
     if (QString message = openCharge(*db, context.args[1], row); !message.isEmpty())
@@ -233,7 +225,7 @@ int amount(CliContext& context)
 int due(CliContext& context)
 {
     if (context.args.size() != 3)
-        return usageError();
+        return usageError(chargeUsage);
     const QDate day = QDate::fromString(context.args[2], Qt::ISODate);
     if (!day.isValid() || !Clock::isPlausible(day))
         return refused(QStringLiteral("Nieprawidłowa data wymagalności: %1").arg(context.args[2]));
@@ -251,10 +243,10 @@ int payday(CliContext& context)
 {
     Arguments a;
     if (!a.parse(context.args.mid(1), {QStringLiteral("--student"), QStringLiteral("--day")}, {}) || !a.words.isEmpty())
-        return usageError();
+        return usageError(chargeUsage);
     qint64 student = 0;
     if (!positiveId(a.value("--student"), student))
-        return usageError(QStringLiteral("Podaj numer studenta (--student)."));
+        return usageError(chargeUsage, QStringLiteral("Podaj numer studenta (--student)."));
     bool ok = false;
     const int day = a.value("--day").toInt(&ok);
     if (!ok)
@@ -273,7 +265,7 @@ int templates(CliContext& context)
 {
     Arguments a;
     if (!a.parse(context.args.mid(1), {QStringLiteral("--delete")}, {}) || !a.words.isEmpty())
-        return usageError();
+        return usageError(chargeUsage);
     auto db = context.openDatabase();
     if (a.options.count(QStringLiteral("--delete"))) {
         if (QString message = ChargeCatalog::removeTemplate(*db, a.value("--delete"), who); !message.isEmpty())
@@ -297,7 +289,7 @@ int tranche(CliContext& context)
 {
     qint64 idtranszy = 0;
     if (context.args.size() != 3 || !(positiveId(context.args[2], idtranszy) || context.args[2] == QLatin1String("0")))
-        return usageError();
+        return usageError(chargeUsage);
     auto db = context.openDatabase();
     ChargeRow row;
     if (QString message = openCharge(*db, context.args[1], row); !message.isEmpty())
@@ -314,7 +306,7 @@ int tranche(CliContext& context)
 int remove(CliContext& context)
 {
     if (context.args.size() < 2)
-        return usageError();
+        return usageError(chargeUsage);
     auto db = context.openDatabase();
     QList<qint64> ids;
     qint64 student = -1;
@@ -347,6 +339,6 @@ int commandCharge(CliContext& context)
     };
     const auto it = context.args.isEmpty() ? verbs.end() : verbs.find(context.args[0]);
     if (it == verbs.end())
-        return usageError();
+        return usageError(chargeUsage);
     return it->second(context);
 }

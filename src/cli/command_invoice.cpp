@@ -14,14 +14,6 @@
 namespace {
 const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n";
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
-
 // "7/N/4471/P/2024" -> "7_N_4471_P_2024.pdf"; nothing from the album number
 // can leave the folder.
 QString fileNameFor(const QString& fullNumber)
@@ -52,12 +44,12 @@ int commandInvoice(CliContext& context)
     const bool previousSurname = args.removeAll(QStringLiteral("--previous-surname")) > 0;
     const auto o = CliOptions::parse(args, {QStringLiteral("pdf")});
     if (!o || o->words.size() < 2 || o->words.first() != QLatin1String("print") || !o->has(QStringLiteral("pdf")))
-        return usageError();
+        return usageError(usage);
     QList<qint64> payments;
     for (const QString& w : o->words.mid(1)) {
         const auto id = parseKey(w);
         if (!id)
-            return usageError(QStringLiteral("Nieprawidłowy numer wpłaty: ") + w);
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer wpłaty: ") + w);
         payments << *id;
     }
     const QString target = o->value(QStringLiteral("pdf"));

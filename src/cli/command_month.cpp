@@ -12,13 +12,6 @@ const char* const usage =
     "       month close-all --student ID\n"
     "       month list ROK                    przelicza sumy miesięcy roku i je wypisuje\n";
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
 }
 
 // month close|open|close-all|list: the office's months (the "bilans" page)
@@ -27,20 +20,20 @@ int commandMonth(CliContext& context)
 {
     const auto o = CliOptions::parse(context.args, {QStringLiteral("student")});
     if (!o || o->words.isEmpty())
-        return usageError();
+        return usageError(usage);
     const QString verb = o->words.first();
     const QString who = QStringLiteral("solvarenta-cli");
     std::optional<qint64> student;
     if (o->has(QStringLiteral("student"))) {
         student = parseKey(o->value(QStringLiteral("student")));
         if (!student)
-            return usageError(QStringLiteral("Nieprawidłowy numer studenta: ") + o->value(QStringLiteral("student")));
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer studenta: ") + o->value(QStringLiteral("student")));
     }
     if (verb == QLatin1String("list")) {
         bool ok = false;
         const int year = o->words.value(1).toInt(&ok);
         if (o->words.size() != 2 || !ok || year < 1900 || year > 2999)
-            return usageError();
+            return usageError(usage);
         auto db = context.openDatabase();
         for (const OfficeMonth& m : rebuildOfficeMonths(*db, year)) {
             if (context.json)
@@ -58,16 +51,16 @@ int commandMonth(CliContext& context)
     }
     if (verb == QLatin1String("close-all")) {
         if (!student)
-            return usageError();
+            return usageError(usage);
         auto db = context.openDatabase();
         out() << "Zamknięto miesięcy: " << closeAllStudentMonths(*db, who, *student) << "\n";
         return 0;
     }
     if (verb != QLatin1String("close") && verb != QLatin1String("open"))
-        return usageError(QStringLiteral("Nieznane polecenie month ") + verb);
+        return usageError(usage, QStringLiteral("Nieznane polecenie month ") + verb);
     const QDate month = QDate::fromString(o->words.value(1) + QStringLiteral("-01"), Qt::ISODate);
     if (o->words.size() != 2 || !month.isValid())
-        return usageError(QStringLiteral("Nieprawidłowy miesiąc: ") + o->words.value(1) + QStringLiteral(" (oczekiwano RRRR-MM)"));
+        return usageError(usage, QStringLiteral("Nieprawidłowy miesiąc: ") + o->words.value(1) + QStringLiteral(" (oczekiwano RRRR-MM)"));
     const bool close = verb == QLatin1String("close");
     auto db = context.openDatabase();
     if (student) {

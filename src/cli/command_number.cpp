@@ -15,14 +15,6 @@ const char* const usage =
     "       number audit --kind F|N|U|K|NK --year ROK\n"
     "       number renumber --kind F|N|U|K|NK --from RRRR-MM-DD [--first N]\n";
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
-
 std::optional<QDate> dateOption(const CliOptions& o, const QString& name)
 {
     const QDate d = QDate::fromString(o.value(name), Qt::ISODate);
@@ -62,16 +54,16 @@ int commandNumber(CliContext& context)
                                                     QStringLiteral("student"), QStringLiteral("year"), QStringLiteral("from"),
                                                     QStringLiteral("first")});
     if (!o || o->words.size() != 1)
-        return usageError();
+        return usageError(usage);
     const QString verb = o->words.first();
     const auto kind = kindFromMark(o->value(QStringLiteral("kind")));
     if (!o->has(QStringLiteral("kind")) || !kind)
-        return usageError(QStringLiteral("Nieznany rodzaj dokumentu: ") + o->value(QStringLiteral("kind")));
+        return usageError(usage, QStringLiteral("Nieznany rodzaj dokumentu: ") + o->value(QStringLiteral("kind")));
 
     if (verb == QLatin1String("next") || verb == QLatin1String("check")) {
         const auto date = dateOption(*o, QStringLiteral("date"));
         if (!date)
-            return usageError(QStringLiteral("Nieprawidłowa data: ") + o->value(QStringLiteral("date")));
+            return usageError(usage, QStringLiteral("Nieprawidłowa data: ") + o->value(QStringLiteral("date")));
         auto db = context.openDatabase();
         DocumentNumbering numbering(*db, QStringLiteral("solvarenta-cli"));
         if (verb == QLatin1String("next")) {
@@ -88,12 +80,12 @@ int commandNumber(CliContext& context)
         }
         const auto number = parseDocumentNumber(o->value(QStringLiteral("number")));
         if (!number)
-            return usageError(QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o->value(QStringLiteral("number"))));
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o->value(QStringLiteral("number"))));
         qint64 student = 0;
         if (o->has(QStringLiteral("student"))) {
             const auto key = parseKey(o->value(QStringLiteral("student")));
             if (!key)
-                return usageError(QStringLiteral("Nieprawidłowy numer studenta: ") + o->value(QStringLiteral("student")));
+                return usageError(usage, QStringLiteral("Nieprawidłowy numer studenta: ") + o->value(QStringLiteral("student")));
             student = *key;
         }
         const QString warning = numbering.SprawdzNumer(*number, *kind, *date, student == 0, student);
@@ -108,7 +100,7 @@ int commandNumber(CliContext& context)
         bool ok = false;
         const int year = o->value(QStringLiteral("year")).toInt(&ok);
         if (!ok || year < 1900 || year > 2999)
-            return usageError(QStringLiteral("Nieprawidłowy rok: ") + o->value(QStringLiteral("year")));
+            return usageError(usage, QStringLiteral("Nieprawidłowy rok: ") + o->value(QStringLiteral("year")));
         auto db = context.openDatabase();
         const SeriesAudit audit = auditSeries(*db, *kind, year);
         printAudit(audit, context.json);
@@ -123,12 +115,12 @@ int commandNumber(CliContext& context)
     if (verb == QLatin1String("renumber")) {
         const auto from = dateOption(*o, QStringLiteral("from"));
         if (!from)
-            return usageError(QStringLiteral("Nieprawidłowa data: ") + o->value(QStringLiteral("from")));
+            return usageError(usage, QStringLiteral("Nieprawidłowa data: ") + o->value(QStringLiteral("from")));
         int first = 1;
         if (o->has(QStringLiteral("first"))) {
             const auto n = parseDocumentNumber(o->value(QStringLiteral("first")));
             if (!n)
-                return usageError(QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o->value(QStringLiteral("first"))));
+                return usageError(usage, QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o->value(QStringLiteral("first"))));
             first = *n;
         }
         auto db = context.openDatabase();
@@ -136,5 +128,5 @@ int commandNumber(CliContext& context)
         out() << "Numerowanie zakończone. Dokumentów: " << count << "\n";
         return 0;
     }
-    return usageError(QStringLiteral("Nieznane polecenie number ") + verb);
+    return usageError(usage, QStringLiteral("Nieznane polecenie number ") + verb);
 }

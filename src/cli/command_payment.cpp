@@ -29,14 +29,6 @@ const char* const usage =
 
 const QString who = QStringLiteral("solvarenta-cli");
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
-
 // The balance follows every change of the ledger; a failure is in errorLog
 // and does not undo the payment.
 void recalculate(Database& db, qint64 studentId)
@@ -50,17 +42,17 @@ int add(CliContext& context, const CliOptions& o)
     NewPayment p;
     const auto student = parseKey(o.value(QStringLiteral("student")));
     if (!student)
-        return usageError(QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
     p.studentId = *student;
     for (const QString& c : o.values.value(QStringLiteral("charge"))) {
         const auto id = parseKey(c);
         if (!id)
-            return usageError(QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
         p.charges << *id;
     }
     p.date = QDate::fromString(o.value(QStringLiteral("date")), Qt::ISODate);
     if (!p.date.isValid())
-        return usageError(QStringLiteral("Nieprawidłowa data: ") + o.value(QStringLiteral("date")));
+        return usageError(usage, QStringLiteral("Nieprawidłowa data: ") + o.value(QStringLiteral("date")));
     const QString kind = o.value(QStringLiteral("kind")).toLower();
     if (kind.isEmpty() || kind == QLatin1String("faktura"))
         p.kind = DocumentKind::Invoice;
@@ -69,13 +61,13 @@ int add(CliContext& context, const CliOptions& o)
     else if (kind == QLatin1String("uznanie"))
         p.kind = DocumentKind::Credit;
     else
-        return usageError(QStringLiteral("Nieznany rodzaj dokumentu: ") + kind);
+        return usageError(usage, QStringLiteral("Nieznany rodzaj dokumentu: ") + kind);
     if (o.has(QStringLiteral("method")))
         p.sposob = o.value(QStringLiteral("method"));
     if (o.has(QStringLiteral("number"))) {
         p.number = parseDocumentNumber(o.value(QStringLiteral("number")));
         if (!p.number)
-            return usageError(QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o.value(QStringLiteral("number"))));
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o.value(QStringLiteral("number"))));
     }
     if (o.has(QStringLiteral("term"))) {
         const auto days = parseDocumentNumber(o.value(QStringLiteral("term")));
@@ -110,10 +102,10 @@ int add(CliContext& context, const CliOptions& o)
 int remove(CliContext& context, const CliOptions& o)
 {
     if (o.words.size() != 2)
-        return usageError();
+        return usageError(usage);
     const auto idw = parseKey(o.words[1]);
     if (!idw)
-        return usageError(QStringLiteral("Nieprawidłowy numer wpłaty: ") + o.words[1]);
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer wpłaty: ") + o.words[1]);
     auto db = context.openDatabase();
     Query q(*db, QStringLiteral("select IDStudenta, Sposob from wplaty where IDW= :w"));
     q.bind(QStringLiteral("w"), *idw).exec();
@@ -140,7 +132,7 @@ int list(CliContext& context, const CliOptions& o)
 {
     const auto student = parseKey(o.value(QStringLiteral("student")));
     if (!student)
-        return usageError(QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
     auto db = context.openDatabase();
     const QString album = db->scalar(QStringLiteral("select NumerAlbumu from studenci where ID= :s"), {{QStringLiteral("s"), *student}}).toString();
     for (const PaymentRow& r : TWplaty(*db, who).list(*student)) {
@@ -190,7 +182,7 @@ int change(CliContext& context, const CliOptions& o)
 {
     const auto word = paymentWord(o);
     if (!word)
-        return usageError();
+        return usageError(usage);
     const qint64 idw = *word;
     auto db = context.openDatabase();
     const qint64 student = studentOfPayment(*db, idw);
@@ -209,20 +201,20 @@ int change(CliContext& context, const CliOptions& o)
     if (o.has(QStringLiteral("amount"))) {
         const auto amount = Money::parse(o.value(QStringLiteral("amount")));
         if (!amount)
-            return usageError(QStringLiteral("Nieprawidłowa kwota: ") + o.value(QStringLiteral("amount")));
+            return usageError(usage, QStringLiteral("Nieprawidłowa kwota: ") + o.value(QStringLiteral("amount")));
         e.kwota = *amount;
     }
     if (o.has(QStringLiteral("title")))
         e.zaco = o.values.value(QStringLiteral("title")).join(QLatin1Char(' '));
     if (!date(QStringLiteral("date"), e.dataZaplaty) || !date(QStringLiteral("issued"), e.wystawiona))
-        return usageError(QStringLiteral("Nieprawidłowa data."));
+        return usageError(usage, QStringLiteral("Nieprawidłowa data."));
     if (o.has(QStringLiteral("method")))
         e.sposob = o.value(QStringLiteral("method"));
     if (o.has(QStringLiteral("tranche"))) {
         bool ok = false;
         e.idtranszy = o.value(QStringLiteral("tranche")).toLongLong(&ok);
         if (!ok || e.idtranszy < 0)
-            return usageError(QStringLiteral("Nieprawidłowa transza: ") + o.value(QStringLiteral("tranche")));
+            return usageError(usage, QStringLiteral("Nieprawidłowa transza: ") + o.value(QStringLiteral("tranche")));
     }
     if (o.has(QStringLiteral("term"))) {
         if (o.value(QStringLiteral("term")) == QLatin1String("brak")) {
@@ -246,7 +238,7 @@ int change(CliContext& context, const CliOptions& o)
         if (o.has(QStringLiteral("number"))) {
             const auto n = parseDocumentNumber(o.value(QStringLiteral("number")));
             if (!n)
-                return usageError(QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o.value(QStringLiteral("number"))));
+                return usageError(usage, QStringLiteral("Nieprawidłowy numer dokumentu: \"%1\"").arg(o.value(QStringLiteral("number"))));
             e.base->numer = *n;
         }
         if (o.has(QStringLiteral("account")))
@@ -267,7 +259,7 @@ int charges(CliContext& context, const CliOptions& o)
 {
     const auto word = paymentWord(o);
     if (!word)
-        return usageError();
+        return usageError(usage);
     auto db = context.openDatabase();
     for (const PaymentCharge& c : paymentCharges(*db, *word)) {
         if (context.json)
@@ -292,16 +284,16 @@ int editCharges(CliContext& context, const CliOptions& o, const QString& verb)
 {
     const auto word = paymentWord(o);
     if (!word)
-        return usageError();
+        return usageError(usage);
     QList<qint64> ids;
     for (const QString& c : o.values.value(QStringLiteral("charge"))) {
         const auto id = parseKey(c);
         if (!id)
-            return usageError(QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
         ids << *id;
     }
     if (ids.isEmpty() || (verb != QLatin1String("assign") && ids.size() != 1))
-        return usageError();
+        return usageError(usage);
     const qint64 idw = *word;
     auto db = context.openDatabase();
     const qint64 student = studentOfPayment(*db, idw);
@@ -318,12 +310,12 @@ int editCharges(CliContext& context, const CliOptions& o, const QString& verb)
         if (o.has(QStringLiteral("replace")))
             replaced = parseKey(o.value(QStringLiteral("replace")));
         if (!replaced)
-            return usageError(QStringLiteral("Nieprawidłowy numer obciążenia: ") + o.value(QStringLiteral("replace")));
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer obciążenia: ") + o.value(QStringLiteral("replace")));
         refused = service.assign(idw, student, *replaced, ids);
     } else {
         const QDate due = QDate::fromString(o.value(QStringLiteral("date")), Qt::ISODate);
         if (!due.isValid())
-            return usageError(QStringLiteral("Nieprawidłowa data: ") + o.value(QStringLiteral("date")));
+            return usageError(usage, QStringLiteral("Nieprawidłowa data: ") + o.value(QStringLiteral("date")));
         refused = service.setDue(idw, student, ids.first(), due);
     }
     if (refused.isEmpty() && verb != QLatin1String("due"))
@@ -335,7 +327,7 @@ int payer(CliContext& context, const CliOptions& o)
 {
     const auto word = paymentWord(o);
     if (!word)
-        return usageError();
+        return usageError(usage);
     auto party = [&](const QString& name) -> std::optional<qint64> {
         if (!o.has(name))
             return qint64(0);
@@ -346,7 +338,7 @@ int payer(CliContext& context, const CliOptions& o)
     const auto payerId = party(QStringLiteral("payer"));
     const auto recipientId = party(QStringLiteral("recipient"));
     if (!payerId || !recipientId)
-        return usageError(QStringLiteral("Płatnik i odbiorca to numery z listy płatników (0: student)."));
+        return usageError(usage, QStringLiteral("Płatnik i odbiorca to numery z listy płatników (0: student)."));
     auto db = context.openDatabase();
     if (studentOfPayment(*db, *word) <= 0) {
         err() << "Nie ma wpłaty o numerze " << *word << ".\n";
@@ -376,7 +368,7 @@ int commandPayment(CliContext& context)
                                                     QStringLiteral("correction-number"), QStringLiteral("replace"),
                                                     QStringLiteral("payer"), QStringLiteral("recipient")});
     if (!o || o->words.isEmpty())
-        return usageError();
+        return usageError(usage);
     const QString verb = o->words.first();
     if (verb == QLatin1String("add"))
         return add(context, *o);
@@ -392,5 +384,5 @@ int commandPayment(CliContext& context)
         return editCharges(context, *o, verb);
     if (verb == QLatin1String("payer"))
         return payer(context, *o);
-    return usageError(QStringLiteral("Nieznane polecenie payment ") + verb);
+    return usageError(usage, QStringLiteral("Nieznane polecenie payment ") + verb);
 }

@@ -19,14 +19,6 @@ const char* const usage =
     "       registers delete TABELA ID       usuwa wiersz rejestru\n"
     "       registers show TABELA ID [--dir KATALOG]   zapisuje stronę wyciągu (wyciagN.htm) i wypisuje jej ścieżkę\n";
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
-
 std::optional<int> parseYear(const QString& text)
 {
     bool ok = false;
@@ -59,13 +51,13 @@ int commandRegisters(CliContext& context)
         context.json = true;
     const auto o = CliOptions::parse(args, {QStringLiteral("uwagi"), QStringLiteral("dir")});
     if (!o || o->words.isEmpty())
-        return usageError();
+        return usageError(usage);
     const QString verb = o->words.first();
     const QStringList& w = o->words;
     if (verb == QLatin1String("check") || verb == QLatin1String("fill")) {
         const std::optional<int> year = parseYear(w.value(1));
         if (w.size() != 2 || !year)
-            return usageError(QStringLiteral("Nieprawidłowy rok: ") + w.value(1));
+            return usageError(usage, QStringLiteral("Nieprawidłowy rok: ") + w.value(1));
         auto db = context.openDatabase();
         if (verb == QLatin1String("fill")) {
             out() << "Uzupełniono wartości wyciągów: " << fillMissingStatementValues(*db, *year) << "\n";
@@ -89,7 +81,7 @@ int commandRegisters(CliContext& context)
         const std::optional<qint64> id = parseKey(w.value(1));
         const std::optional<Money> amount = Money::parse(w.value(2));
         if (w.size() != 3 || !id || !amount)
-            return usageError();
+            return usageError(usage);
         auto db = context.openDatabase();
         if (!changeStatementValue(*db, *id, *amount, o->value(QStringLiteral("uwagi")))) {
             err() << "Nie ma wyciągu " << *id << " w tabeli Wyciagi.\n";
@@ -100,11 +92,11 @@ int commandRegisters(CliContext& context)
     }
     const StatementRegister* reg = StatementRegisters::find(w.value(1));
     if (!reg)
-        return usageError(QStringLiteral("Nieznany rejestr wyciągów: ") + w.value(1));
+        return usageError(usage, QStringLiteral("Nieznany rejestr wyciągów: ") + w.value(1));
     if (verb == QLatin1String("list")) {
         const std::optional<int> year = parseYear(w.value(2));
         if (w.size() != 3 || !year)
-            return usageError(QStringLiteral("Nieprawidłowy rok: ") + w.value(2));
+            return usageError(usage, QStringLiteral("Nieprawidłowy rok: ") + w.value(2));
         auto db = context.openDatabase();
         for (const StatementRegisterRow& r : statementRegisterRows(*db, *reg, *year))
             printLine(context,
@@ -116,7 +108,7 @@ int commandRegisters(CliContext& context)
     }
     const std::optional<qint64> id = parseKey(w.value(2));
     if (w.size() != 3 || !id)
-        return usageError();
+        return usageError(usage);
     auto db = context.openDatabase();
     if (verb == QLatin1String("delete")) {
         if (!deleteStatementRegisterRow(*db, *reg, *id)) {
@@ -137,5 +129,5 @@ int commandRegisters(CliContext& context)
         out() << path << "\n";
         return 0;
     }
-    return usageError(QStringLiteral("Nieznane polecenie registers ") + verb);
+    return usageError(usage, QStringLiteral("Nieznane polecenie registers ") + verb);
 }

@@ -7,13 +7,6 @@
 namespace {
 const char* const usage = "Użycie: statement report (PLIK | --date RRRR-MM-DD) --pdf WYJŚCIE [--old-layout]\n";
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
 }
 
 // statement report: "Raport z dnia ..." of a statement as its trial analysis
@@ -33,23 +26,23 @@ int commandStatementReport(CliContext& context)
             options.newLayout = false;
         } else if (a == QLatin1String("--pdf") || a == QLatin1String("--date")) {
             if (i + 1 >= args.size())
-                return usageError(QStringLiteral("Brak wartości opcji ") + a);
+                return usageError(usage, QStringLiteral("Brak wartości opcji ") + a);
             const QString value = args[++i];
             if (a == QLatin1String("--pdf")) {
                 pdf = value;
             } else {
                 date = QDate::fromString(value, Qt::ISODate);
                 if (!date.isValid())
-                    return usageError(QStringLiteral("Nieprawidłowa data: ") + value);
+                    return usageError(usage, QStringLiteral("Nieprawidłowa data: ") + value);
             }
         } else if (a.startsWith(QLatin1String("--"))) {
-            return usageError(QStringLiteral("Nieznana opcja: ") + a);
+            return usageError(usage, QStringLiteral("Nieznana opcja: ") + a);
         } else {
             words << a;
         }
     }
     if (pdf.isEmpty() || words.size() + (date.isValid() ? 1 : 0) != 1)
-        return usageError();
+        return usageError(usage);
 
     auto db = context.openDatabase();
     StatementAnalysis analysis(*db, QStringLiteral("solvarenta-cli"));

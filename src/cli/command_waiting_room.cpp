@@ -12,14 +12,6 @@ const char* const usage = "Użycie: waiting-room list [--json]\n"
 
 const QString who = QStringLiteral("solvarenta-cli");
 
-int usageError(const QString& message = {})
-{
-    if (!message.isEmpty())
-        err() << message << "\n";
-    err() << usage;
-    return 2;
-}
-
 int list(CliContext& context, bool json)
 {
     auto db = context.openDatabase();
@@ -43,22 +35,22 @@ int list(CliContext& context, bool json)
 int assign(CliContext& context, const CliOptions& o)
 {
     if (o.words.size() != 2)
-        return usageError();
+        return usageError(usage);
     const auto entry = parseKey(o.words[1]);
     if (!entry)
-        return usageError(QStringLiteral("Nieprawidłowy numer wpisu poczekalni: ") + o.words[1]);
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer wpisu poczekalni: ") + o.words[1]);
     const auto student = parseKey(o.value(QStringLiteral("student")));
     if (!student)
-        return usageError(QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer studenta: ") + o.value(QStringLiteral("student")));
     QList<qint64> charges;
     for (const QString& c : o.values.value(QStringLiteral("charge"))) {
         const auto id = parseKey(c);
         if (!id)
-            return usageError(QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
+            return usageError(usage, QStringLiteral("Nieprawidłowy numer obciążenia: ") + c);
         charges << *id;
     }
     if (charges.isEmpty())
-        return usageError(QStringLiteral("Nie wybrano żadnego obciążenia do opłacenia."));
+        return usageError(usage, QStringLiteral("Nie wybrano żadnego obciążenia do opłacenia."));
     auto db = context.openDatabase();
     AddedPayment added;
     try {
@@ -87,12 +79,12 @@ int commandWaitingRoom(CliContext& context)
     const bool json = args.removeAll(QStringLiteral("--json")) > 0 || context.json;
     const auto o = CliOptions::parse(args, {QStringLiteral("student"), QStringLiteral("charge")});
     if (!o || o->words.isEmpty())
-        return usageError();
+        return usageError(usage);
     if (o->words[0] == QLatin1String("list") && o->words.size() == 1 && o->values.isEmpty())
         return list(context, json);
     if (o->words[0] == QLatin1String("assign")) {
         context.json = json;
         return assign(context, *o);
     }
-    return usageError();
+    return usageError(usage);
 }
