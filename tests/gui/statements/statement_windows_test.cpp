@@ -337,3 +337,40 @@ TEST_F(StatementWindowsTest, WaitingRoomPage)
     EXPECT_FALSE(page.assignButton()->isEnabled());
     EXPECT_EQ(count(u("select count(*) from poczekalnia")), 0);
 }
+
+// "Wprowdź do bazy" through the window: the matched line becomes a payment,
+// the unmatched one is not recorded, the report still has both lines, and
+// the window offers no second posting.
+TEST_F(StatementWindowsTest, StatementIsPostedOnceAndStillReported)
+{
+    const qint64 anna = addStudent(u("Anna"), u("Nowak"), u("12345"), 1);
+    const QString annaAccount = giveAccount(anna, u("12345"), 1);
+    const qint64 charge = addCharge(anna, 1000, u("Czesne luty"), QDate(2026, 11, 10));
+    const QString path = writeStatement({
+        line(day, sender + u(" ANNA NOWAK UL. DŁUGA 1 Na rachunek wirtualny: ") + annaAccount, u("Czesne"), u("1000.00")),
+        line(day, sender + u(" JAN NIKT UL. X"), u("Wpłata"), u("50.00")),
+    });
+
+    Twyciag window(*data);
+    window.show();
+    window.fileEdit()->setText(path);
+    window.loadButton()->click();
+    ASSERT_EQ(window.listaModel()->rowCount(), 2) << messages.join(u("\n")).toStdString();
+    messages.clear();
+    window.postButton()->click();
+    ASSERT_EQ(messages.size(), 2) << messages.join(u("\n")).toStdString();
+    EXPECT_EQ(messages[0], u("Czy na pewno chcesz wprowadzić dane do bazy?"));
+    EXPECT_TRUE(messages[1].startsWith(u("Wprowadzono do bazy 1 wpłat; nie wprowadzono 0."))) << messages[1].toStdString();
+    EXPECT_EQ(count(u("select count(*) from wplaty where IDStudenta=") + QString::number(anna)), 1);
+    EXPECT_EQ(count(u("select count(*) from obciazenia where Zaplacone<>0 and IDObciazenia=") + QString::number(charge)), 1);
+    EXPECT_EQ(window.listaModel()->rowCount(), 0);
+    EXPECT_FALSE(window.postButton()->isEnabled());
+    EXPECT_EQ(window.lines().size(), 2);
+
+    window.reportButton()->click();
+    EXPECT_EQ(printed, 1);
+    // Closing a posted statement asks nothing.
+    messages.clear();
+    window.okButton()->click();
+    EXPECT_TRUE(messages.isEmpty());
+}
