@@ -132,7 +132,7 @@ int post(Database& db, const StatementLoad& load, bool json)
         }
     }
     for (const QString& w : load.warnings)
-        err() << w << "\n";
+        err() << QString(w).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
     err() << r.summary() << "\n";
     return r.complete() ? 0 : 1;
 }
@@ -203,6 +203,6 @@ int commandStatement(CliContext& context)
         out() << "Wartość wyciągu: " << load.wartosc.toDecimalString(2) << "\n";
     }
     for (const QString& w : load.warnings)
-        err() << w << "\n";
+        err() << QString(w).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
     return 0;
 }

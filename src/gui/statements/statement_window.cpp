@@ -46,6 +46,17 @@ const QString removeQuestion = QStringLiteral(
     "Czy na pewno chcesz usunąć tę wpłatę?\nJeśli klikniesz przycisk TAK nie zostanie ona\nodnotowana w systemie i bilans miesięczny nie będzie się zgadzał.");
 const QString closeQuestion = QStringLiteral("Wyciąg nie został wprowadzony do bazy.\nCzy na pewno chcesz zamknąć to okno, bez zapisywania zmian?");
 const QString postQuestion = QStringLiteral("Czy na pewno chcesz wprowadzić dane do bazy?");
+// The analysis' warnings in one message: a long statement can warn of
+// hundreds of students, which one box each would make the clerk click away.
+QString warningsText(const QStringList& warnings)
+{
+    constexpr int shown = 15;
+    QStringList texts = warnings.mid(0, shown);
+    if (warnings.size() > shown)
+        texts << QStringLiteral("... i %1 innych ostrzeżeń.").arg(warnings.size() - shown);
+    return texts.join(QStringLiteral("\n\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 const QString stoppedMessage = QStringLiteral(
     "Wyciąg został wprowadzony do bazy, ale w trakcie pracy wystąpił nieokreślony bład.\nWydrukuj raport i sprawdź, czy zgadza się z wyciągiem.");
 const QString postedMark = QStringLiteral("<FONT COLOR=\"clgray\" BGCOLOR=\"clWhite\">[WPROWADZONA] </font>");
@@ -299,8 +310,8 @@ void Twyciag::loadStatement()
     showEntries();
     readMonth();
     refreshState();
-    for (const QString& warning : load.warnings)
-        Messages::information(this, warning);
+    if (!load.warnings.isEmpty())
+        Messages::information(this, warningsText(load.warnings));
 }
 
 void Twyciag::changeLine()
