@@ -151,7 +151,7 @@ int DocumentNumbering::maxf()
     return std::max(top, waiting.isNull() ? 0 : waiting.toInt());
 }
 
-int DocumentNumbering::issue(DocumentKind kind, const QDate& d, std::optional<int> typed)
+int DocumentNumbering::issue(DocumentKind kind, const QDate& d, std::optional<int> typed, bool reserved)
 {
     lockSeries(db_, kind, d.year());
     const bool invoice = kind == DocumentKind::Invoice;
@@ -167,7 +167,7 @@ int DocumentNumbering::issue(DocumentKind kind, const QDate& d, std::optional<in
     if (typed) {
         NumberFindings findings;
         findings.exists = exists(*typed);
-        findings.tooBig = !NumerOK(d.year(), *typed, kind);
+        findings.tooBig = !reserved && !NumerOK(d.year(), *typed, kind);
         findings.inWaitingRoom = invoice && NumerWPoczekalni(*typed);
         const QString warning = numberWarning(findings);
         if (!warning.isEmpty())

@@ -49,9 +49,11 @@ public:
     int maxf();
 
     // Inside the transaction that stores the document: locks the series and
-    // returns the number to store, `typed` checked again or the next one.
+    // returns the number to store, `typed` checked again or the next one. A
+    // number `reserved` earlier (the waiting room's) may stand above the next
+    // free one once a lower reservation was freed; it must still be unused.
     // Throws NumberRefused, DbError.
-    int issue(DocumentKind kind, const QDate& d, std::optional<int> typed);
+    int issue(DocumentKind kind, const QDate& d, std::optional<int> typed, bool reserved = false);
 
     // The highest number of the series (0 when empty). Throws DbError.
     int highest(int year, DocumentKind kind);

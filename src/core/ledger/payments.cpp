@@ -138,7 +138,7 @@ AddedPayment TWplaty::addWithin(const NewPayment& p)
     DocumentNumbering numbering(db_, who_);
     int numer = 0;
     try {
-        numer = numbering.issue(p.kind, p.date, p.number);
+        numer = numbering.issue(p.kind, p.date, p.number, p.reservedNumber);
     } catch (const NumberRefused& e) {
         throw PaymentRefused(e.message());
     }

@@ -34,6 +34,8 @@ struct NewPayment {
     QString sposob = QStringLiteral("Przelew");
     DocumentKind kind = DocumentKind::Invoice;
     std::optional<int> number;
+    // `number` was reserved for this money earlier (the waiting room).
+    bool reservedNumber = false;
     bool zterminem = false;
     int termin = 0;
     // Operator mode: the student's closed months do not refuse the number.

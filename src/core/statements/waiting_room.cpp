@@ -64,6 +64,7 @@ AddedPayment WaitingRoom::assign(qint64 entryId, qint64 studentId, const QList<q
         p.charges = charges;
         p.date = row->data;
         p.number = row->numer;
+        p.reservedNumber = true;
         p.lcid = normaliseLcid(student.value(QStringLiteral("lcid")));
         added = TWplaty(db_, who_).addWithin(p);
         if (added.kwota != row->kwota)

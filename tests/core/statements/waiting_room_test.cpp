@@ -56,6 +56,19 @@ TEST_F(WaitingRoomTest, AssignedEntryBecomesThePaymentWithItsReservedNumber)
     EXPECT_TRUE(room.list().isEmpty());
 }
 
+// Freeing a lower reservation leaves a gap below a later one: its number is
+// still the one reserved for that money, not one too big to issue.
+TEST_F(WaitingRoomTest, ReservedNumberAboveAFreedOneIsStillAssigned)
+{
+    const qint64 anna = addStudent(u("Anna"), u("Nowak"), u("4471"));
+    const qint64 charge = addCharge(anna, 100);
+    WaitingRoom room(db(), u("test"));
+    const qint64 lower = addEntry(50, QDate(2026, 3, 5), 1);
+    const qint64 higher = addEntry(100, QDate(2026, 3, 5), 2);
+    ASSERT_TRUE(room.remove(lower));
+    EXPECT_EQ(room.assign(higher, anna, {charge}).numer, 2);
+}
+
 // Two programs assign one entry at once: the one that deletes the entry
 // makes the payment, the other is refused and writes nothing.
 TEST_F(WaitingRoomTest, TwoProgramsAssigningOneEntryMakeOnePayment)
