@@ -1,6 +1,7 @@
 #include "gui/ledger/months_pages.h"
 
 #include "core/data/db_error.h"
+#include "core/ledger/charge_rules.h"
 #include "core/ledger/months.h"
 #include "core/util/clock.h"
 #include "gui/widgets/message_box.h"
@@ -113,9 +114,9 @@ void OfficeMonthsPage::rebuild()
         grid_->setItem(row, 0, cell(monthName(m.miesiac), m.miesiac));
         grid_->setItem(row, 1, cell(QString::number(m.rok)));
         grid_->setItem(row, 2, cell(m.zamkniety ? QStringLiteral("Tak") : QStringLiteral("Nie"), m.zamkniety));
-        grid_->setItem(row, 3, cell(m.sumag.toDecimalString(2)));
-        grid_->setItem(row, 4, cell(m.sumap.toDecimalString(2)));
-        grid_->setItem(row, 5, cell(m.sumak.toDecimalString(2)));
+        grid_->setItem(row, 3, cell(ChargeRules::amountText(m.sumag)));
+        grid_->setItem(row, 4, cell(ChargeRules::amountText(m.sumap)));
+        grid_->setItem(row, 5, cell(ChargeRules::amountText(m.sumak)));
         if (m.miesiac == keep)
             grid_->selectRow(row);
     }

@@ -178,7 +178,7 @@ TEST_F(PaymentWindowsTest, MonthsAndNumberTools)
     page.show();
     ASSERT_EQ(page.grid()->rowCount(), 1);
     EXPECT_EQ(page.grid()->item(0, 0)->text(), QStringLiteral("Grudzień"));
-    EXPECT_EQ(page.grid()->item(0, 4)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(page.grid()->item(0, 4)->text(), QStringLiteral("100,00"));
     page.grid()->selectRow(0);
     EXPECT_TRUE(page.closeButton()->isEnabled());
     EXPECT_FALSE(OfficeMonthsPage::operatorMode());
