@@ -72,6 +72,9 @@ protected:
         window.reset();
         data.reset();
         Messages::setHook({});
+        // The stand-in page names its controls as the card does: left
+        // registered, later tests' windows would find them instead of the card's.
+        registerMainPage(14, QStringLiteral("TabSheet34"), [](PageContext&) -> QWidget* { return nullptr; });
         SecurityTest::TearDown();
     }
 
