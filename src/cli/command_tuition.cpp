@@ -209,7 +209,7 @@ int generate(CliContext& c, const Args& a)
     auto db = c.openDatabase();
     snap.specialisation = *specialisation;
     snap.names = TSchematy(*db, who).namesOf(*specialisation);
-    if (snap.names.spec.isEmpty()) {
+    if (snap.names.specjalnosc.isEmpty()) {
         err() << "Nie ma specjalności " << *specialisation << ".\n";
         return 1;
     }

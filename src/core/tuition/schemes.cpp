@@ -73,7 +73,7 @@ Schemat TSchematy::standard(const StandardNames& n, int kind, const QString& cod
     Query q(db_, QStringLiteral("select %1 from raty where NazwaSpec= :s and NazwaKier= :k and NazwaTryb= :t "
                                 "and coalesce(rodzaj,0)= :r and coalesce(kod,'')= :c order by data, idraty")
                      .arg(rataColumns));
-    q.bind({{QStringLiteral("s"), text(n.spec)}, {QStringLiteral("k"), text(n.kier)}, {QStringLiteral("t"), text(n.tryb)},
+    q.bind({{QStringLiteral("s"), text(n.specjalnosc)}, {QStringLiteral("k"), text(n.kierunek)}, {QStringLiteral("t"), text(n.tryb)},
             {QStringLiteral("r"), kind}, {QStringLiteral("c"), text(code)}});
     return read(q);
 }
@@ -140,13 +140,13 @@ QString TSchematy::addStandard(const StandardNames& names, const QString& code, 
 {
     if (QString refused = check(what); !refused.isEmpty())
         return refused;
-    if (names.spec.isEmpty())
+    if (names.specjalnosc.isEmpty())
         return QStringLiteral("Wybierz specjalność.");
     QList<Rata> rows = expand(what);
     for (Rata& r : rows) {
         r.rodzaj = kind;
-        r.nazwaSpec = names.spec;
-        r.nazwaKier = names.kier;
+        r.nazwaSpec = names.specjalnosc;
+        r.nazwaKier = names.kierunek;
         r.nazwaTryb = names.tryb;
         r.kod = code;
         r.tytul = TuitionRules::standardTitle(r.tytul);
@@ -260,9 +260,9 @@ QString TSchematy::pasteStandard(const SchemeClipboard& from, const StandardName
 {
     if (from.isEmpty())
         return QStringLiteral("Najpierw skopiuj schemat.");
-    if (to.spec.isEmpty())
+    if (to.specjalnosc.isEmpty())
         return QStringLiteral("Wybierz specjalność.");
-    if (from.specialisation < 0 && from.names.spec == to.spec && from.names.kier == to.kier && from.names.tryb == to.tryb)
+    if (from.specialisation < 0 && from.names.specjalnosc == to.specjalnosc && from.names.kierunek == to.kierunek && from.names.tryb == to.tryb)
         return QStringLiteral("Nie można wkleić schematu do specjalności, z której został skopiowany.");
     QList<Rata> rows;
     for (int kind : pasteOrderStandard) {
@@ -271,8 +271,8 @@ QString TSchematy::pasteStandard(const SchemeClipboard& from, const StandardName
         const Schemat source = from.specialisation > 0 ? nonStandard(from.specialisation, kind) : standard(from.names, kind, code);
         for (Rata r : source) {
             r.idspecjalnosci = 0;
-            r.nazwaSpec = to.spec;
-            r.nazwaKier = to.kier;
+            r.nazwaSpec = to.specjalnosc;
+            r.nazwaKier = to.kierunek;
             r.nazwaTryb = to.tryb;
             r.kod = code;
             rows.append(r);
@@ -287,9 +287,9 @@ QString TSchematy::copyTo(const StandardNames& source, const QString& code, cons
     int count = 0;
     try {
         Transaction tx(db_);
-        for (const QString& spec : specialisations) {
-            const StandardNames target{spec, kier, tryb};
-            if (target.spec == source.spec && target.kier == source.kier && target.tryb == source.tryb)
+        for (const QString& specjalnosc : specialisations) {
+            const StandardNames target{specjalnosc, kier, tryb};
+            if (target.specjalnosc == source.specjalnosc && target.kierunek == source.kierunek && target.tryb == source.tryb)
                 continue;
             for (int kind : pasteOrderStandard) {
                 // Read inside the transaction: a kind added meanwhile elsewhere is not doubled.
@@ -297,7 +297,7 @@ QString TSchematy::copyTo(const StandardNames& source, const QString& code, cons
                     continue;
                 for (Rata r : standard(source, kind, code)) {
                     r.idspecjalnosci = 0;
-                    r.nazwaSpec = spec;
+                    r.nazwaSpec = specjalnosc;
                     r.nazwaKier = kier;
                     r.nazwaTryb = tryb;
                     insert(r);

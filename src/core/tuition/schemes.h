@@ -26,8 +26,8 @@ using Schemat = QList<Rata>;
 
 // The names a standard scheme is stored under.
 struct StandardNames {
-    QString spec, kier, tryb;
-    bool isEmpty() const { return spec.isEmpty() && kier.isEmpty() && tryb.isEmpty(); }
+    QString specjalnosc, kierunek, tryb;
+    bool isEmpty() const { return specjalnosc.isEmpty() && kierunek.isEmpty() && tryb.isEmpty(); }
 };
 
 // What "Dodaj" writes: one instalment or a series.

@@ -234,7 +234,7 @@ QWidget* TuitionPage::buildSerial()
         if (names.isEmpty())
             return;
         InvoiceTitlesDialog dialog(data_.adoc(), this);
-        if (dialog.showPair(names.spec, names.kier))
+        if (dialog.showPair(names.specjalnosc, names.kierunek))
             dialog.exec();
     });
     tl->addWidget(tytulyFaktur, 0, Qt::AlignLeft);
@@ -391,12 +391,12 @@ void TuitionPage::report(const QString& refused)
         Messages::error(this, refused);
 }
 
-void TuitionPage::choose(qint64 planId, qint64 mode, qint64 field, qint64 spec)
+void TuitionPage::choose(qint64 planId, qint64 mode, qint64 field, qint64 specialisationId)
 {
     select(plan, planId);
     select(tryb, mode);
     select(kierunek, field);
-    select(specjalnosc, spec);
+    select(specjalnosc, specialisationId);
 }
 
 void TuitionPage::planChosen()

@@ -209,7 +209,7 @@ TEST_F(InvoicePrintTest, LineTitlesComeFromTheChargeThenTheTitleRows)
     db().exec(QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values ('Ekonomia', 1)"));
     const qint64 kier = db().scalar(QStringLiteral("select IDKierunku from kierunki")).toLongLong();
     db().exec(QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Finanse', :k)"), {{QStringLiteral("k"), kier}});
-    const qint64 spec = db().scalar(QStringLiteral("select IDSpecjalnosci from specjalnosci")).toLongLong();
+    const qint64 specialisationId = db().scalar(QStringLiteral("select IDSpecjalnosci from specjalnosci")).toLongLong();
     db().exec(QStringLiteral("insert into raty (tytul, NazwaSpec, NazwaKier, czesne) values ('Czesne 1', 'Finanse', 'Ekonomia', 0), "
                              "('Czesne 2', 'Finanse', 'Ekonomia', 0)"));
     InvoiceTitles titles(db());
@@ -220,7 +220,7 @@ TEST_F(InvoicePrintTest, LineTitlesComeFromTheChargeThenTheTitleRows)
 
     const qint64 s = student();
     db().exec(QStringLiteral("update studenci set Kierunek=:k, Specjalnosc=:s where ID=:id"),
-              {{QStringLiteral("k"), kier}, {QStringLiteral("s"), spec}, {QStringLiteral("id"), s}});
+              {{QStringLiteral("k"), kier}, {QStringLiteral("s"), specialisationId}, {QStringLiteral("id"), s}});
     const qint64 idw = payment(s, {});
     charge(s, idw, QStringLiteral("Czesne 1"), "10");
     charge(s, idw, QStringLiteral("Czesne 2"), "10");

@@ -216,7 +216,7 @@ TEST_F(GenerationTest, NaliczWritesOnlyStudentsWithoutChargesAndCounts)
     const qint64 semester = addStudent(QStringLiteral("E"), QDate(2025, 9, 1), 1);
 
     NaliczSnapshot snap;
-    snap.specialisation = spec;
+    snap.specialisation = specialisationId;
     snap.names = names();
     snap.tab = TuitionRules::OpenTab::Monthly;
     const NaliczCounts counts = service().Nalicz(snap, nullptr);

@@ -15,7 +15,7 @@ protected:
         plan = insert(QStringLiteral("insert into plany (NazwaPlanu, idMiasta) values ('2025 G', %1)").arg(branch), QStringLiteral("IDPlanu"));
         mode = insert(QStringLiteral("insert into tryby (NazwaTrybu, Plan) values ('Niestacjonarne', %1)").arg(plan), QStringLiteral("IDTrybu"));
         field = insert(QStringLiteral("insert into kierunki (NazwaKierunku, Tryb) values ('Zarządzanie', %1)").arg(mode), QStringLiteral("IDKierunku"));
-        spec = insert(QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Finanse', %1)").arg(field),
+        specialisationId = insert(QStringLiteral("insert into specjalnosci (NazwaSpecjalnosci, Kierunek) values ('Finanse', %1)").arg(field),
                       QStringLiteral("IDSpecjalnosci"));
     }
     qint64 insert(const QString& sql, const QString& key)
@@ -34,7 +34,7 @@ protected:
                           QStringLiteral("ID")));
         q.bind({{QStringLiteral("n"), surname},
                 {QStringLiteral("p"), plan},
-                {QStringLiteral("s"), inSpec ? inSpec : spec},
+                {QStringLiteral("s"), inSpec ? inSpec : specialisationId},
                 {QStringLiteral("d"), contract.isValid() ? SqlValue(contract) : SqlValue()},
                 {QStringLiteral("k"), kind},
                 {QStringLiteral("kod"), kodprom}})
@@ -45,14 +45,14 @@ protected:
     {
         db().exec(QStringLiteral("insert into raty (idspecjalnosci, czesne, data, tytul, lcid, rodzaj, NazwaSpec, NazwaKier, NazwaTryb, kod) "
                                  "values (:s, :c, :d, :t, :l, :r, :ns, :nk, :nt, :kod)"),
-                  {{QStringLiteral("s"), standard ? 0 : spec},
+                  {{QStringLiteral("s"), standard ? 0 : specialisationId},
                    {QStringLiteral("c"), *Money::parse(QString::fromLatin1(amount))},
                    {QStringLiteral("d"), data},
                    {QStringLiteral("t"), QString::fromUtf8(title)},
                    {QStringLiteral("l"), lcid},
                    {QStringLiteral("r"), kind},
-                   {QStringLiteral("ns"), standard ? names().spec : QString()},
-                   {QStringLiteral("nk"), standard ? names().kier : QString()},
+                   {QStringLiteral("ns"), standard ? names().specjalnosc : QString()},
+                   {QStringLiteral("nk"), standard ? names().kierunek : QString()},
                    {QStringLiteral("nt"), standard ? names().tryb : QString()},
                    {QStringLiteral("kod"), kod}});
     }
@@ -88,5 +88,5 @@ protected:
         return db().scalar(QStringLiteral("select lcid from studenci where ID= :i"), {{QStringLiteral("i"), student}}).toInt();
     }
 
-    qint64 branch = 0, plan = 0, mode = 0, field = 0, spec = 0;
+    qint64 branch = 0, plan = 0, mode = 0, field = 0, specialisationId = 0;
 };

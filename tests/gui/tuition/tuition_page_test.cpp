@@ -53,8 +53,8 @@ TEST_F(TuitionPageTest, ChoosingASpecialisationShowsItsSchemesAndNaliczReportsCo
     TuitionPage page(*data);
     page.resize(1100, 800);
     page.show();
-    page.choose(plan, mode, field, spec);
-    ASSERT_EQ(page.chosenSpecialisation(), spec);
+    page.choose(plan, mode, field, specialisationId);
+    ASSERT_EQ(page.chosenSpecialisation(), specialisationId);
     EXPECT_EQ(page.nonStandardGrids[1]->rows().size(), 1);
     EXPECT_EQ(page.standardGrids[1]->whichScheme->text(),
               QStringLiteral("Studentom będą naliczane raty czesnego wg. schematu niestandardowego, widocznego na karcie \"Niestandardowe\"."));
