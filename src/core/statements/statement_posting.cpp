@@ -4,6 +4,7 @@
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
 #include "core/invoicing/numbering.h"
+#include "core/ledger/charge_rules.h"
 #include "core/ledger/holiday_calendar.h"
 #include "core/ledger/months.h"
 #include "core/ledger/payments.h"
@@ -34,7 +35,7 @@ struct LineCharge {
 QString PostingResult::lineName(int line, const TADane& l)
 {
     QString who = l.idstudenta == -1 ? QStringLiteral("poczekalnia") : l.dokogo;
-    return QStringLiteral("Wiersz %1 (%2, %3 zł)").arg(line + 1).arg(who, l.kwota.toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    return QStringLiteral("Wiersz %1 (%2, %3 zł)").arg(line + 1).arg(who, ChargeRules::amountText(l.kwota));
 }
 
 QString PostingResult::summary() const
@@ -182,7 +183,7 @@ void StatementPosting::postLine(PostingResult& result, int index, TADane& line)
         }
         if (sum != line.kwota)
             throw PaymentRefused(QStringLiteral("suma obciążeń (%1 zł) nie jest równa kwocie wpłaty.")
-                                     .arg(sum.toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(','))));
+                                     .arg(ChargeRules::amountText(sum)));
 
         // The principal's title names its own charges only: with "Odsetki"
         // in it the recalculation would take the whole payment for interest.

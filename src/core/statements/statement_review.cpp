@@ -2,13 +2,9 @@
 
 #include "core/data/currency.h"
 #include "core/data/database.h"
+#include "core/ledger/charge_rules.h"
 #include "core/register/student_card_rules.h"
 #include "core/register/study_names.h"
-
-QString statementAmountText(const Money& amount)
-{
-    return amount.toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(','));
-}
 
 QStringList detailEntries(const TADane& line)
 {
@@ -17,7 +13,7 @@ QStringList detailEntries(const TADane& line)
     const QString first = QStringLiteral("<FONT COLOR=\"cl%1\" BGCOLOR=\"clWhite\"><b>%2</b></font><FONT COLOR=\"clBlue\" BGCOLOR=\"clWhite\"> %3 zł</font>"
                                          "<FONT COLOR=\"cl%4\" BGCOLOR=\"clWhite\"> (%5)")
                               .arg(who, (line.dokogo + QLatin1Char(' ') + line.album).trimmed().toHtmlEscaped(),
-                                   statementAmountText(line.kwota), what, line.zaco.toHtmlEscaped());
+                                   ChargeRules::amountText(line.kwota), what, line.zaco.toHtmlEscaped());
     const QString plain = QStringLiteral("<FONT COLOR=\"clblack\" BGCOLOR=\"clWhite\">%1");
     return {first, plain.arg(line.wiersz1.toHtmlEscaped()), plain.arg(line.wiersz2.toHtmlEscaped())};
 }
@@ -32,7 +28,7 @@ QString assignedEntry(const TADane& line)
     return prefixProposed
         + QStringLiteral(" <FONT COLOR=\"clgreen\" BGCOLOR=\"clWhite\"> <b>%1</b> <FONT COLOR=\"clblue\" BGCOLOR=\"clWhite\">%2 zł"
                          "<FONT COLOR=\"clblack\" BGCOLOR=\"clWhite\"> %3")
-              .arg(line.wiersz1.toHtmlEscaped(), statementAmountText(line.kwota), line.wiersz2.toHtmlEscaped());
+              .arg(line.wiersz1.toHtmlEscaped(), ChargeRules::amountText(line.kwota), line.wiersz2.toHtmlEscaped());
 }
 
 QString AssignmentStudent::caption() const

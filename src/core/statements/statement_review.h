@@ -16,9 +16,6 @@ class StudyNames;
 // before anything is posted: the detail lines of a line, its entry after an
 // assignment, and the student the assignment dialog works on.
 
-// The amount as the statement window writes it: "1234,50".
-QString statementAmountText(const Money& amount);
-
 // The three detail entries of a line: who and for what, the sender, the title.
 QStringList detailEntries(const TADane& line);
 // The entry of a line sent to the waiting room.

@@ -4,6 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
+#include "core/ledger/charge_rules.h"
 #include "core/ledger/holiday_calendar.h"
 #include "core/ledger/recalculation_service.h"
 #include "core/util/polish_dates.h"
@@ -15,11 +16,6 @@ WaitingRoomEntry read(const Query& q)
 {
     return {q.toInt64(QStringLiteral("id")), q.money(QStringLiteral("kwota")), q.date(QStringLiteral("data")),
             q.text(QStringLiteral("txt1")), q.text(QStringLiteral("txt2")), q.toInt(QStringLiteral("numer"))};
-}
-
-QString amountText(const Money& m)
-{
-    return m.toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 }
 
@@ -69,7 +65,7 @@ AddedPayment WaitingRoom::assign(qint64 entryId, qint64 studentId, const QList<q
         added = TWplaty(db_, who_).addWithin(p);
         if (added.kwota != row->kwota)
             throw PaymentRefused(QStringLiteral("Suma wybranych obciążeń (%1 zł) nie jest równa wpłacie z poczekalni (%2 zł).")
-                                     .arg(amountText(added.kwota), amountText(row->kwota)));
+                                     .arg(ChargeRules::amountText(added.kwota), ChargeRules::amountText(row->kwota)));
         tx.commit();
     }
     BalanceRecalculation(db_, who_, holidayCalendar()).recalculate(studentId);
@@ -88,7 +84,7 @@ QStringList WaitingRoom::reportLines(const QDate& day)
     q.bind({{QStringLiteral("od"), day}, {QStringLiteral("do"), day.addDays(1)}}).exec();
     while (q.next()) {
         const WaitingRoomEntry e = read(q);
-        lines << amountText(e.kwota) + QStringLiteral(" zł  ") + QString::number(e.numer) + QStringLiteral("   ") + e.data.toString(QStringLiteral("yyyy-MM-dd"));
+        lines << ChargeRules::amountText(e.kwota) + QStringLiteral(" zł  ") + QString::number(e.numer) + QStringLiteral("   ") + e.data.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return lines;
 }

@@ -5,6 +5,7 @@
 #include "core/data/db_error.h"
 #include "core/data/student_hooks.h"
 #include "core/dictionaries/objects.h"
+#include "core/ledger/charge_rules.h"
 #include "core/ledger/charges.h"
 #include "core/register/current_student.h"
 #include "core/register/student_months.h"
@@ -273,7 +274,7 @@ void Tprzypisanie::refreshState()
 {
     const bool loaded = student_.has_value();
     const Money sum = selectedSum();
-    sum_->setText(statementAmountText(sum) + QStringLiteral(" zł"));
+    sum_->setText(ChargeRules::amountText(sum) + QStringLiteral(" zł"));
     warning_->setText(warningText_);
     warning_->setVisible(!warningText_.isEmpty());
     const bool tools = warningText_.isEmpty();

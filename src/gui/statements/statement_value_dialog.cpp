@@ -1,6 +1,7 @@
 #include "gui/statements/statement_value_dialog.h"
 
 #include "core/data/db_error.h"
+#include "core/ledger/charge_rules.h"
 #include "core/statements/statement_registers.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
@@ -17,7 +18,7 @@ StatementValueDialog::StatementValueDialog(const std::optional<Money>& wartosc, 
 {
     setObjectName(QStringLiteral("wartosc"));
     setWindowTitle(QStringLiteral("Wartość"));
-    wartosc_ = new QLineEdit(wartosc ? wartosc->toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(',')) : QString(), this);
+    wartosc_ = new QLineEdit(wartosc ? ChargeRules::amountText(*wartosc) : QString(), this);
     uwagi_ = new QLineEdit(uwagi, this);
     uwagi_->setMinimumWidth(320);
     auto* form = new QFormLayout;

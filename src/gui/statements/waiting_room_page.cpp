@@ -2,7 +2,6 @@
 
 #include "core/data/data_module.h"
 #include "core/data/db_error.h"
-#include "core/data/student_hooks.h"
 #include "core/register/current_student.h"
 #include "core/statements/statement_review.h"
 #include "core/statements/waiting_room.h"
@@ -136,7 +135,6 @@ void WaitingRoomPage::assignEntry()
         reload();
         return;
     }
-    recalculateStudent(data_, student);
     if (CurrentStudent* current = CurrentStudent::of(data_)) {
         try {
             current->refresh();
