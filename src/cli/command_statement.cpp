@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 #include "core/data/database.h"
+#include "core/statements/other_transactions.h"
 #include "core/statements/statement_analysis.h"
 #include "core/statements/statement_posting.h"
 
@@ -10,7 +11,8 @@
 namespace {
 const char* const usage = "Użycie: statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
                           "       statement post PLIK [--old-layout] [--json]\n"
-                          "       statement report PLIK --pdf WYJŚCIE [--old-layout]\n";
+                          "       statement report PLIK --pdf WYJŚCIE [--old-layout]\n"
+                          "       statement other PLIK WIERSZ [--old-layout]\n";
 
 QJsonArray idsJson(const QList<qint64>& ids)
 {
@@ -155,21 +157,23 @@ int commandStatement(CliContext& context)
             options.dryRun = true;
         else if (a == QLatin1String("--json"))
             json = true;
-        else if (a.startsWith(QLatin1String("--"))) {
-                err() << "Nieznana opcja: " << a << "\n" << usage;
-            return 2;
-        } else
+        else if (a.startsWith(QLatin1String("--")))
+            return usageError(usage, QStringLiteral("Nieznana opcja: ") + a);
+        else
             words << a;
     }
-    if (words.size() != 2 || (words[0] != QLatin1String("analyse") && words[0] != QLatin1String("post"))) {
-        err() << usage;
-        return 2;
-    }
+    const bool other = words.value(0) == QLatin1String("other");
+    if (other ? words.size() != 3 : words.size() != 2 || (words[0] != QLatin1String("analyse") && words[0] != QLatin1String("post")))
+        return usageError(usage);
     const bool posting = words[0] == QLatin1String("post");
-    if (posting && options.dryRun) {
-        err() << "Opcja --dry-run dotyczy tylko analizy.\n" << usage;
-        return 2;
-    }
+    if ((posting || other) && options.dryRun)
+        return usageError(usage, QStringLiteral("Opcja --dry-run dotyczy tylko analizy."));
+    bool numbered = false;
+    const int otherLine = other ? words[2].toInt(&numbered) : 0;
+    if (other && (!numbered || otherLine < 1))
+        return usageError(usage, QStringLiteral("Nieprawidłowy numer wiersza: ") + words[2]);
+    // "Inne" reads the file as the window shows it, without writing the analysis.
+    options.dryRun = options.dryRun || other;
     auto db = context.openDatabase();
     StatementAnalysis analysis(*db, QStringLiteral("solvarenta-cli"));
     const StatementLoad load = analysis.Wczytaj(words[1], options);
@@ -179,6 +183,15 @@ int commandStatement(CliContext& context)
     }
     if (posting)
         return post(*db, load, json);
+    if (other) {
+        if (otherLine > load.lines.size()) {
+            err() << "Wyciąg ma " << load.lines.size() << " wierszy przelewów.\n";
+            return 1;
+        }
+        addOtherTransaction(*db, load.dataWyciagu, load.lines[otherLine - 1]);
+        out() << "Wiersz " << otherLine << " zapisano wśród innych operacji wyciągu z dnia " << load.dataWyciagu.toString(Qt::ISODate) << ".\n";
+        return 0;
+    }
     if (json) {
         QJsonArray lines;
         for (const TADane& l : load.lines)

@@ -57,6 +57,7 @@ const char* const usage =
     "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n"
     "  statement post PLIK [--old-layout] [--json]   wprowadza do bazy dopasowane wpłaty wyciągu\n"
     "  statement report (PLIK | --date D) --pdf WYJŚCIE [--old-layout]   raport wyciągu do PDF\n"
+    "  statement other PLIK WIERSZ [--old-layout]   \"Inne\": wiersz wyciągu wśród innych operacji konta\n"
     "  waiting-room list [--json] | assign ID --student S --charge IDO...   poczekalnia wpłat\n"
     "  tuition schemes (--specialisation ID | --names SPECJALNOSC KIERUNEK TRYB [--code K]) [--kind 0..3]\n"
     "                                         schematy czesnego\n"

@@ -20,6 +20,12 @@ grep -q '"register":[1-9]' "$home/out" || fail "no register row"
 run statement analyse "$home/w.csv" --old-layout > "$home/out" 2> /dev/null || fail "text output"
 grep -q "Data wyciagu: 2026-11-05" "$home/out" || fail "no statement date"
 
+run statement other "$home/w.csv" 1 --old-layout > /dev/null 2>&1 || fail "other transaction"
+others=$(/usr/bin/python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("select count(*), max(kwota) from WyplatyZKonta").fetchone())' "$home/solvarenta.db")
+[ "$others" = "(1, 1000000)" ] || fail "the line is not among other transactions: $others"
+run statement other "$home/w.csv" 2 --old-layout > /dev/null 2>&1; [ $? -eq 1 ] || fail "a line past the end must exit 1"
+run statement other "$home/w.csv" x > /dev/null 2>&1; [ $? -eq 2 ] || fail "a line that is no number must exit 2"
+
 run statement analyse "$home/brak.csv" > /dev/null 2>&1; [ $? -eq 1 ] || fail "a missing file must exit 1"
 run statement analyse "$home" > /dev/null 2>&1; [ $? -eq 1 ] || fail "a folder must exit 1"
 printf 'Saldo,,,,0\n' > "$home/pusty.csv"
