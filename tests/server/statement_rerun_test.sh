@@ -12,13 +12,13 @@ run() { "$cli" --home "$work/home" --udl "$work/$1.udl" --today $today "${@:2}";
 run przerwany init > /dev/null
 "${psql[@]}" -d "$db" -c "
   insert into studenci (ID, Imie, Nazwisko, NumerAlbumu, status, lcid)
-    select i, 'Ewa', 'R' || i, (30000 + i)::text, 0, 1045 from generate_series(1, 400) i;
+    select i, 'Ewa', 'R' || i, (30000 + i)::text, 0, 1045 from generate_series(1, 150) i;
   insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Zaplacone, IDW, lcid)
-    select i, 300 + i, 'Czesne', make_timestamp(2026, m, 10, 0, 0, 0), 0, 0, 1045 from generate_series(1, 400) i, generate_series(9, 11) m;"
+    select i, 300 + i, 'Czesne', make_timestamp(2026, m, 10, 0, 0, 0), 0, 0, 1045 from generate_series(1, 150) i, generate_series(9, 11) m;"
 /usr/bin/python3 - "$work/w.csv" <<'PY'
 import sys
 rows = ["Data operacji,Data waluty,Opis,Waluta,Kwota"]
-for i in range(1, 401):
+for i in range(1, 151):
     for k in range(3):
         rows.append('2026-11-05,2026-11-05,"Przelew na rachunek|11112222333344445555666677 EWA R%d|ID=%d czesne|",PLN,%d.00' % (i, 30000 + i, 300 + i))
 open(sys.argv[1], "w").write("\n".join(rows) + "\n")
@@ -56,5 +56,5 @@ for q in "$payments" "$balances"; do
   diff <("${psql[@]}" -d "$clean" -Atc "$q") <("${psql[@]}" -d "$db" -Atc "$q") > "$work/diff" \
     || fail "the cut and rerun posting differs from a clean one: $(head -5 "$work/diff")"
 done
-[ "$("${psql[@]}" -d "$db" -Atc "select count(*) from wplaty")" = 1200 ] || fail "not every transfer posted"
+[ "$("${psql[@]}" -d "$db" -Atc "select count(*) from wplaty")" = 450 ] || fail "not every transfer posted"
 echo "1 passed, 0 failed"

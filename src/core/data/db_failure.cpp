@@ -1,5 +1,7 @@
 #include "core/data/db_failure.h"
 
+#include "core/data/database.h"
+
 #include <QStringList>
 
 std::optional<QString> environmentFailure(const DbError& e)
@@ -30,4 +32,18 @@ std::optional<QString> environmentFailure(const DbError& e)
 QString failureCause(const DbError& e)
 {
     return environmentFailure(e).value_or(e.message());
+}
+
+std::optional<QString> environmentFailure(Database& db, const DbError& e)
+{
+    if (const auto cause = environmentFailure(e))
+        return cause;
+    if (!db.dialect().isSqlite() && !db.connection().isOpen())
+        return QStringLiteral("Utracono połączenie z serwerem bazy danych.");
+    return std::nullopt;
+}
+
+QString failureCause(Database& db, const DbError& e)
+{
+    return environmentFailure(db, e).value_or(e.message());
 }

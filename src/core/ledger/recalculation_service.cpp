@@ -297,7 +297,7 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
     try {
         figures = computeGroup(students, failed);
     } catch (const DbError& e) {
-        if (environmentFailure(e))
+        if (environmentFailure(db_, e))
             throw; // every student alone would meet it again
         if (students.size() == 1) {
             fail(failed, students.front().id, e.fullText(), QStringLiteral("DbError"));
@@ -324,7 +324,7 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
             writer_ = BalanceWriter::prepare(db_);
         tx = std::make_unique<Transaction>(db_);
     } catch (const DbError& e) {
-        if (environmentFailure(e))
+        if (environmentFailure(db_, e))
             throw;
         // Most often another process holding the file past the busy timeout:
         // row by row would only wait as long again for every student.
@@ -351,7 +351,7 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
         tx->commit();
         return;
     } catch (const DbError& e) {
-        if (environmentFailure(e))
+        if (environmentFailure(db_, e))
             throw;
         // One bad row must not cost the group: store them one by one below.
     }
@@ -429,7 +429,7 @@ int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& studen
 
 bool BalanceRecalculation::stopAt(const DbError& e)
 {
-    const auto cause = environmentFailure(e);
+    const auto cause = environmentFailure(db_, e);
     if (!cause)
         return false;
     // errorLog is most likely out of reach too: the driver's text goes to the log file.

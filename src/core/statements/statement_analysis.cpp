@@ -350,7 +350,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
     } catch (const DbError& e) {
         SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
         load.outcome = StatementLoad::Outcome::Failed;
-        load.message = QStringLiteral("Analiza wyciągu nie powiodła się: ") + failureCause(e);
+        load.message = QStringLiteral("Analiza wyciągu nie powiodła się: ") + failureCause(db_, e);
     }
     return load;
 }

@@ -111,7 +111,7 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
         }
     } catch (const DbError& e) {
         SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
-        result.runRefused = QStringLiteral("Nie wprowadzono wyciągu: ") + failureCause(e);
+        result.runRefused = QStringLiteral("Nie wprowadzono wyciągu: ") + failureCause(db_, e);
         return result;
     }
 
@@ -151,7 +151,7 @@ void StatementPosting::guarded(PostingResult& result, int index, const TADane& l
         // database cannot take it; the clerk is told the cause once.
         SaveErrorLog(db_, PostingResult::lineName(index, line) + QStringLiteral(": ") + e.fullText(), QStringLiteral("DbError"), who_);
         result.stopped = true;
-        result.stopCause = failureCause(e);
+        result.stopCause = failureCause(db_, e);
         result.untried << index;
     }
 }

@@ -18,6 +18,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
