@@ -326,6 +326,31 @@ TEST_F(StatementPostingTest, RerunAfterAnInterruptionEndsAsACleanRun)
     }
 }
 
+// A payment the clerk deleted after the posting (to post its line anew)
+// leaves the line unposted: analysed again it is proposed and posted again.
+TEST_F(StatementPostingTest, LineWhosePaymentWasDeletedIsPostedAgain)
+{
+    const qint64 s = addStudent(u("Ewa"), u("Równa"), u("7001"));
+    addCharge(s, 500);
+    const QString text = header() + u("\n") + line(day.toString(Qt::ISODate), sender + u(" EWA RÓWNA"), u("ID=7001 czesne"), u("500.00"));
+    StatementLoad load = StatementAnalysis(db(), u("test")).analyse(text, {false});
+    ASSERT_TRUE(StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu).complete());
+    const qint64 idw = load.lines[0].idw;
+    ASSERT_GT(idw, 0);
+    EXPECT_TRUE(StatementAnalysis(db(), u("test")).analyse(text, {false}).lines[0].wprowadzona);
+
+    db().exec(u("delete from faktury where IDWplaty= :w"), {{u("w"), idw}});
+    db().exec(u("delete from wplaty where IDW= :w"), {{u("w"), idw}});
+    db().exec(u("update obciazenia set Zaplacone=0, IDW=0 where IDW= :w"), {{u("w"), idw}});
+    load = StatementAnalysis(db(), u("test")).analyse(text, {false});
+    ASSERT_FALSE(load.lines[0].wprowadzona);
+    ASSERT_EQ(load.lines[0].ido.size(), 1);
+    const PostingResult again = StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu);
+    EXPECT_EQ(again.posted, QList<int>{0}) << again.summary().toStdString();
+    EXPECT_EQ(count(u("select count(*) from wplaty where IDStudenta=%1").arg(s)), 1);
+    EXPECT_EQ(count(u("select count(*) from WyciagiWprowadzone")), 1);
+}
+
 // Two programs post two statements of different students to one database
 // at once: every line once, no number twice.
 TEST_F(StatementPostingTest, TwoProgramsPostingAtOnceNeverRepeatANumber)
