@@ -34,7 +34,8 @@ QJsonObject lineJson(const TADane& l)
                   {QStringLiteral("zaco"), l.zaco},
                   {QStringLiteral("number"), l.numer},
                   {QStringLiteral("alreadyEntered"), l.juzWprowadzona},
-                  {QStringLiteral("posted"), l.wprowadzona}};
+                  {QStringLiteral("posted"), l.wprowadzona},
+                  {QStringLiteral("chargesDiffer"), l.niezgodna}};
     if (l.referencjaBanku)
         o.insert(QStringLiteral("bankReference"), l.identyfikator);
     if (l.idstudenta > 0)
@@ -83,7 +84,8 @@ void printLine(int n, const TADane& l)
     QStringList ids;
     for (qint64 id : l.ido)
         ids << QString::number(id);
-    out() << "  obciążenia " << ids.join(QStringLiteral(",")) << " [" << l.zaco << "] nr " << l.numer << "\n";
+    out() << "  obciążenia " << ids.join(QStringLiteral(",")) << " [" << l.zaco << "] "
+          << (l.niezgodna ? QStringLiteral("nie sumują się do kwoty wpłaty") : QStringLiteral("nr %1").arg(l.numer)) << "\n";
     if (l.split)
         out() << "     podział obciążenia " << l.split->charge << ": " << l.split->from.toDecimalString(2) << " -> "
               << l.split->to.toDecimalString(2) << ", nowe " << l.split->newAmount.toDecimalString(2)

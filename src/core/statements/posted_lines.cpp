@@ -31,10 +31,12 @@ PostedMark readMark(Query& q)
     m.idw = q.toInt64(QStringLiteral("idw"));
     m.idwNoty = q.toInt64(QStringLiteral("idwnoty"));
     m.idPoczekalni = q.toInt64(QStringLiteral("idpoczekalni"));
+    m.tytul = q.text(QStringLiteral("tytul"));
     return m;
 }
 
-const QString markColumns = QStringLiteral("select rachunek, data, referencja, idstudenta, kwota, idw, idwnoty, idpoczekalni from WyciagiWprowadzone m ");
+const QString markColumns = QStringLiteral("select rachunek, data, referencja, idstudenta, kwota, idw, idwnoty, idpoczekalni, "
+                                           "(select w.ZaCo from wplaty w where w.IDW=m.idw) as tytul from WyciagiWprowadzone m ");
 // A record stands while what it wrote does: a payment deleted since (by the
 // clerk, to post the line anew) leaves the line unposted. Money sent to the
 // waiting room stays posted, assigned or not.
@@ -98,6 +100,15 @@ void markEnteredLines(QList<TADane>& lines, const QList<PostedMark>& marks, cons
         line.idw = m->idw;
         line.idwNoty = m->idwNoty;
         line.idPoczekalni = m->idPoczekalni;
+        // What it settled, as the report of the first run named it.
+        if (m->idw > 0 || m->idwNoty > 0) {
+            QStringList titles;
+            if (m->idw > 0)
+                titles << m->tytul;
+            if (m->idwNoty > 0)
+                titles << QStringLiteral("Odsetki");
+            line.zaco = titles.join(QStringLiteral("; "));
+        }
         if (m->idstudenta > 0)
             --marksOfGroup[groupKey(m->idstudenta, m->data, m->kwota)];
     }

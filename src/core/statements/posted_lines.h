@@ -26,6 +26,7 @@ struct PostedMark {
     qint64 idw = 0;
     qint64 idwNoty = 0;
     qint64 idPoczekalni = 0;
+    QString tytul; // its payment's title
 };
 
 // Whether the database keeps posted lines; a shared server schema the
