@@ -4,7 +4,8 @@
 # aside), also where one student paid equal amounts several times on one
 # day; and after every kill each student's stored balance is what a fresh
 # recalculation gives. Once for a file with the bank's references and once
-# for one without. Then UTF-16 files and a file repeating a reference.
+# for one without. Then two programs posting one file at once, UTF-16
+# files and a file repeating a reference.
 set -u
 cli=$1
 work=$(mktemp -d)
@@ -84,6 +85,16 @@ for refs in 1 0; do
   "$cli" --home "$killed" --today $today --json statement post "$killed/w.csv" --old-layout > "$work/out" 2> /dev/null
   grep -q '"posted":\[\]' "$work/out" || fail "a third run posted again"
 done
+
+# Two programs posting the same file at once post each transfer once.
+home=$work/twice
+make_home "$home" 0
+"$cli" --home "$home" --today $today statement post "$home/w.csv" --old-layout > /dev/null 2>&1 & p1=$!
+"$cli" --home "$home" --today $today statement post "$home/w.csv" --old-layout > /dev/null 2>&1 & p2=$!
+wait $p1; wait $p2
+[ "$(sql "$home/solvarenta.db" "select count(*) || '/' || count(distinct IDW) from wplaty")" = "600/600" ] \
+  || fail "two programs at once posted $(sql "$home/solvarenta.db" "select count(*) from wplaty") payments"
+diff <(sql "$work/clean0/solvarenta.db" "$payments") <(sql "$home/solvarenta.db" "$payments") > /dev/null || fail "two programs at once differ from one"
 
 # UTF-16, with and without a byte-order mark, reads as the UTF-8 file does.
 home=$work/clean1
