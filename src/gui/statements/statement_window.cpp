@@ -20,7 +20,6 @@
 #include "gui/widgets/message_box.h"
 #include "print/statement_report.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 Twyciag::ValueDialog& valueDialog()
