@@ -54,6 +54,10 @@ int commandRecalc(CliContext& context)
         out() << (first ? "[]\n" : "\n]\n");
     else
         out() << "Przeliczono studentów: " << count << "\n";
+    if (!service.stopCause().isEmpty()) {
+        err() << "Przeliczanie przerwano: " << service.stopCause() << "\nPozostałych studentów nie przeliczono (szczegóły w dzienniku Log).\n";
+        return 1;
+    }
     const std::vector<qint64>& failed = service.failedStudents();
     if (!failed.empty()) {
         QStringList keys;

@@ -33,7 +33,11 @@ QJsonObject lineJson(const TADane& l)
                   {QStringLiteral("charges"), idsJson(l.ido)},
                   {QStringLiteral("zaco"), l.zaco},
                   {QStringLiteral("number"), l.numer},
-                  {QStringLiteral("alreadyEntered"), l.juzWprowadzona}};
+                  {QStringLiteral("alreadyEntered"), l.juzWprowadzona},
+                  {QStringLiteral("posted"), l.wprowadzona},
+                  {QStringLiteral("chargesDiffer"), l.niezgodna}};
+    if (l.referencjaBanku)
+        o.insert(QStringLiteral("bankReference"), l.identyfikator);
     if (l.idstudenta > 0)
         o.insert(QStringLiteral("student"), QJsonObject{{QStringLiteral("id"), l.idstudenta}, {QStringLiteral("album"), l.album},
                                                         {QStringLiteral("name"), l.dokogo}});
@@ -53,6 +57,8 @@ QJsonObject lineJson(const TADane& l)
 void printLine(int n, const TADane& l)
 {
     out() << n << ". " << l.Data << " " << l.kwotaTekst << " zł";
+    if (l.referencjaBanku)
+        out() << "  nr ref. " << l.identyfikator;
     if (!l.blad.isEmpty()) {
         out() << "  BŁĄD: " << l.blad << "\n";
         return;
@@ -63,6 +69,10 @@ void printLine(int n, const TADane& l)
         return;
     }
     out() << "  -> " << l.dokogo << " (id " << l.idstudenta << ", album " << l.album << ")";
+    if (l.wprowadzona) {
+        out() << "  wprowadzona (wpłata " << l.idw << ")\n";
+        return;
+    }
     if (l.juzWprowadzona) {
         out() << "  już wprowadzona?\n";
         return;
@@ -74,7 +84,8 @@ void printLine(int n, const TADane& l)
     QStringList ids;
     for (qint64 id : l.ido)
         ids << QString::number(id);
-    out() << "  obciążenia " << ids.join(QStringLiteral(",")) << " [" << l.zaco << "] nr " << l.numer << "\n";
+    out() << "  obciążenia " << ids.join(QStringLiteral(",")) << " [" << l.zaco << "] "
+          << (l.niezgodna ? QStringLiteral("nie sumują się do kwoty wpłaty") : QStringLiteral("nr %1").arg(l.numer)) << "\n";
     if (l.split)
         out() << "     podział obciążenia " << l.split->charge << ": " << l.split->from.toDecimalString(2) << " -> "
               << l.split->to.toDecimalString(2) << ", nowe " << l.split->newAmount.toDecimalString(2)
@@ -126,12 +137,23 @@ int post(Database& db, const StatementLoad& load, bool json)
             else
                 out() << l.dokogo << "  wpłata " << l.idw << (l.idwNoty > 0 ? QStringLiteral(", nota %1").arg(l.idwNoty) : QString()) << "\n";
         }
+        for (int i : r.earlier) {
+            const TADane& l = lines[i];
+            out() << i + 1 << ". " << l.Data << " " << l.kwota.toDecimalString(2) << " zł  wprowadzona wcześniej\n";
+        }
         for (int i : r.notRecorded) {
             const TADane& l = lines[i];
             out() << i + 1 << ". " << l.Data << " " << l.kwota.toDecimalString(2) << " zł  nie wprowadzono: "
-                  << (l.idstudenta <= 0 ? nieprzypisano : l.juzWprowadzona ? QStringLiteral("już wprowadzona?") : QStringLiteral("brak obciążeń"))
+                  << (!l.blad.isEmpty()          ? l.blad
+                      : l.idstudenta <= 0      ? nieprzypisano
+                      : l.juzWprowadzona       ? QStringLiteral("już wprowadzona?")
+                                               : QStringLiteral("brak obciążeń"))
                   << "\n";
         }
+        for (const PostingResult::Refusal& f : r.refused)
+            out() << f.line + 1 << ". " << lines[f.line].Data << " " << lines[f.line].kwota.toDecimalString(2) << " zł  odrzucona\n";
+        for (int i : r.untried)
+            out() << i + 1 << ". " << lines[i].Data << " " << lines[i].kwota.toDecimalString(2) << " zł  nie wprowadzono: przerwano\n";
     }
     for (const QString& w : load.warnings)
         err() << QString(w).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";

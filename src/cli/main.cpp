@@ -1,7 +1,9 @@
 #include "cli/cli_context.h"
 #include "core/data/data_module.h"
 #include "core/data/db_error.h"
+#include "core/data/db_failure.h"
 #include "core/util/clock.h"
+#include "core/util/log_file.h"
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
@@ -110,6 +112,7 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    logQtMessages();
     CliContext context;
     QStringList args = app.arguments().mid(1);
     QString command;
@@ -177,7 +180,8 @@ int main(int argc, char** argv)
     } catch (const ConnectionFailure& e) {
         err() << e.message() << "\n" << e.diagnostics() << "\n";
     } catch (const DbError& e) {
-        err() << "Błąd: " << e.fullText() << "\n";
+        WriteLog(e.fullText());
+        err() << "Błąd: " << failureCause(e) << "\n";
     }
     return 1;
 }

@@ -4,6 +4,8 @@
 #include "core/statements/statement_line.h"
 #include "print/report_fonts.h"
 
+#include <algorithm>
+
 namespace {
 struct Column {
     qreal x, w;
@@ -32,8 +34,9 @@ QString amount(const Money& m)
 }
 }
 
-Report statementReport(const QList<TADane>& lines, const QDate& statementDate)
+Report statementReport(const QList<TADane>& lines, const QDate& statementDate, bool postingRan)
 {
+    postingRan = postingRan || std::any_of(lines.cbegin(), lines.cend(), [](const TADane& l) { return l.wprowadzona; });
     const QFont body = font(8.5);
     const QFont bold = font(8.5, true);
     Report report;
@@ -70,6 +73,11 @@ Report statementReport(const QList<TADane>& lines, const QDate& statementDate)
             sender.text(QRectF(columns[1].x + 0.8, 0, columns[1].w - 1.6, 3.5), line.wiersz1, font(7.5)).wrap = true;
             sender.text(QRectF(columns[2].x + 0.8, 0, tableWidth - columns[2].x - 1.6, 3.5), line.wiersz2, font(7.5)).wrap = true;
             report.addDetail(std::move(sender));
+        }
+        if (postingRan && !line.wprowadzona) {
+            ReportBand unposted(4.5);
+            unposted.text(QRectF(columns[1].x + 0.8, 0, tableWidth - columns[1].x - 1.6, 3.5), QStringLiteral("NIE WPROWADZONO DO BAZY"), font(7.5, true));
+            report.addDetail(std::move(unposted));
         }
     }
 

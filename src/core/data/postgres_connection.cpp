@@ -4,9 +4,12 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/util/clock.h"
+#include "core/util/log_file.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
+#include <dlfcn.h>
 
 namespace {
 // libpq's and the server's texts for the failures a clerk can mend.
@@ -36,6 +39,29 @@ QString postgreSqlVersionProblem(int versionNumber)
         .arg(versionNumber / 10000)
         .arg(versionNumber % 10000 / 100 + versionNumber % 100)
         .arg(minimumPostgreSqlVersion / 10000);
+}
+
+namespace {
+// libpq prints what the server says outside any query (a server going down:
+// "FATAL: terminating connection ...") straight onto the terminal; it goes
+// to the log file, and the failure it announces is told by the work that
+// meets it. libpq is the driver plugin's, reached where the plugin loaded it.
+void logServerNotices(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return;
+    void* connection = *static_cast<void* const*>(handle.constData());
+    void* libpq = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+    if (!connection || !libpq)
+        return;
+    using Processor = void (*)(void*, const char*);
+    using SetProcessor = Processor (*)(void*, Processor, void*);
+    if (const auto set = reinterpret_cast<SetProcessor>(dlsym(libpq, "PQsetNoticeProcessor")))
+        set(connection, [](void*, const char* message) { WriteLog(QStringLiteral("PostgreSQL: ") + QString::fromUtf8(message).trimmed()); },
+            nullptr);
+    dlclose(libpq);
+}
 }
 
 std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, const QString& connectionName)
@@ -72,6 +98,7 @@ std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, con
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(openFailureMessage(settings, detail), detail);
     }
+    logServerNotices(db);
 
     auto result = std::make_unique<Database>(db, Dialect(Dialect::Kind::PostgreSql), settings);
     const QString tooOld = postgreSqlVersionProblem(result->scalar(QStringLiteral("show server_version_num")).toInt());

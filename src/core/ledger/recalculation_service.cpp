@@ -1,10 +1,12 @@
 #include "core/ledger/recalculation_service.h"
 
 #include "core/data/database.h"
+#include "core/data/db_failure.h"
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
 #include "core/ledger/rate_periods.h"
 #include "core/util/clock.h"
+#include "core/util/log_file.h"
 
 #include <algorithm>
 #include <limits>
@@ -295,6 +297,8 @@ std::vector<std::optional<Recalculated>> BalanceRecalculation::runGroup(const st
     try {
         figures = computeGroup(students, failed);
     } catch (const DbError& e) {
+        if (environmentFailure(db_, e))
+            throw; // every student alone would meet it again
         if (students.size() == 1) {
             fail(failed, students.front().id, e.fullText(), QStringLiteral("DbError"));
             return std::vector<std::optional<Recalculated>>(1);
@@ -320,6 +324,8 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
             writer_ = BalanceWriter::prepare(db_);
         tx = std::make_unique<Transaction>(db_);
     } catch (const DbError& e) {
+        if (environmentFailure(db_, e))
+            throw;
         // Most often another process holding the file past the busy timeout:
         // row by row would only wait as long again for every student.
         QStringList keys;
@@ -344,7 +350,9 @@ void BalanceRecalculation::storeGroup(const std::vector<Student>& students, std:
         writer_->writeGroup(group, now);
         tx->commit();
         return;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (environmentFailure(db_, e))
+            throw;
         // One bad row must not cost the group: store them one by one below.
     }
     tx.reset();
@@ -381,6 +389,22 @@ std::optional<Recalculated> BalanceRecalculation::compute(qint64 studentId)
     return runGroup(students, false, {}).front();
 }
 
+std::optional<Recalculated> BalanceRecalculation::storeWithin(qint64 studentId)
+{
+    LedgerRows& q = rows(Students, 1);
+    q.exec({studentId});
+    const std::vector<Student> students = readStudents(q);
+    if (students.empty())
+        return std::nullopt;
+    const std::optional<Recalculated> figures = computeGroup(students, {}).front();
+    if (!figures)
+        return std::nullopt;
+    if (!writer_)
+        writer_ = BalanceWriter::prepare(db_);
+    writer_->write(studentId, figures->saldo, figures->odsetki, Clock::now());
+    return figures;
+}
+
 std::optional<Recalculated> BalanceRecalculation::recalculate(qint64 studentId)
 {
     std::optional<Recalculated> result;
@@ -403,9 +427,21 @@ int BalanceRecalculation::storeGroupAndReport(const std::vector<Student>& studen
     return count;
 }
 
+bool BalanceRecalculation::stopAt(const DbError& e)
+{
+    const auto cause = environmentFailure(db_, e);
+    if (!cause)
+        return false;
+    // errorLog is most likely out of reach too: the driver's text goes to the log file.
+    stopCause_ = *cause;
+    WriteLog(QStringLiteral("Przeliczanie sald przerwano: ") + e.fullText());
+    return true;
+}
+
 int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const Stored& stored, const Progress& progress,
                                               const Failed& failed)
 {
+    stopCause_.clear();
     int done = 0;
     int count = 0;
     for (qsizetype from = 0; from < ids.size(); from += groupSize_) {
@@ -424,6 +460,8 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
                     students.push_back(*it);
             }
         } catch (const DbError& e) {
+            if (stopAt(e))
+                break;
             failed_.insert(failed_.end(), part.begin(), part.end());
             if (failed)
                 for (qint64 id : part)
@@ -431,7 +469,13 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
             else
                 logError(QStringLiteral("Przeliczenie salda: %1").arg(e.fullText()), QStringLiteral("DbError"));
         }
-        count += storeGroupAndReport(students, stored, failed);
+        try {
+            count += storeGroupAndReport(students, stored, failed);
+        } catch (const DbError& e) {
+            if (!stopAt(e))
+                throw;
+            break;
+        }
         done += int(part.size());
         if (progress)
             progress(done, int(ids.size()));
@@ -441,8 +485,18 @@ int BalanceRecalculation::recalculateStudents(const QList<qint64>& ids, const St
 
 int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress& progress, const Failed& failed)
 {
-    const int total = db_.scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt();
-    LedgerRows& page = rows(ActivePage, groupSize_);
+    stopCause_.clear();
+    int total = 0;
+    LedgerRows* pages = nullptr;
+    try {
+        total = db_.scalar(QStringLiteral("select count(*) from studenci where status=0")).toInt();
+        pages = &rows(ActivePage, groupSize_);
+    } catch (const DbError& e) {
+        if (!stopAt(e))
+            throw;
+        return 0;
+    }
+    LedgerRows& page = *pages;
     // Keys are 32-bit on every database; PostgreSQL types the parameter as the column and refuses a wider start.
     qint64 last = std::numeric_limits<qint32>::min();
     int done = 0;
@@ -450,12 +504,19 @@ int BalanceRecalculation::recalculateActive(const Stored& stored, const Progress
     if (progress)
         progress(0, total);
     for (;;) {
-        page.exec({last});
-        const std::vector<Student> students = readStudents(page);
-        if (students.empty())
+        std::vector<Student> students;
+        try {
+            page.exec({last});
+            students = readStudents(page);
+            if (students.empty())
+                break;
+            last = students.back().id;
+            count += storeGroupAndReport(students, stored, failed);
+        } catch (const DbError& e) {
+            if (!stopAt(e))
+                throw;
             break;
-        last = students.back().id;
-        count += storeGroupAndReport(students, stored, failed);
+        }
         done += int(students.size());
         if (progress)
             progress(std::min(done, total), total);

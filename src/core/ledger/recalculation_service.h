@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class DbError;
 class Query;
 
 // The rows of one group of students, each list ordered by student.
@@ -94,6 +95,18 @@ public:
     // in errorLog, or in the log file when errorLog could not be written).
     const std::vector<qint64>& failedStudents() const { return failed_; }
 
+    // Recalculates and stores one student inside the caller's transaction,
+    // so the figures commit or roll back with the change that moved them.
+    // Throws DbError; no value for an unknown student or one whose figures
+    // overflow (written to errorLog).
+    std::optional<Recalculated> storeWithin(qint64 studentId);
+
+    // Why the last walk stopped before its end: the connection lost, the
+    // disk full (Polish, said once; the driver's text is in the log file).
+    // Empty when it went through. The students after the stop are neither
+    // stored nor among failedStudents().
+    const QString& stopCause() const { return stopCause_; }
+
     // The figures without storing them (the account page, tests).
     std::optional<Recalculated> compute(qint64 studentId);
 
@@ -115,6 +128,8 @@ private:
     void loadRates();
     void storeGroup(const std::vector<Student>& students, std::vector<std::optional<Recalculated>>& figures, const Failed& failed);
     void logError(const QString& message, const QString& className);
+    // Ends a walk at a failure of the database's surroundings; false for any other.
+    bool stopAt(const DbError& e);
     // One student's failure: to `failed` when given, to errorLog otherwise.
     void fail(const Failed& failed, qint64 studentId, const QString& message, const QString& className);
     // The statement of one kind for groups of `size` keys (0: a range of keys).
@@ -133,4 +148,5 @@ private:
     std::unique_ptr<BalanceWriter> writer_;
     GroupRows buffers_;
     std::vector<qint64> failed_;
+    QString stopCause_;
 };

@@ -1,10 +1,12 @@
 #include "core/statements/statement_analysis.h"
 
 #include "core/data/database.h"
+#include "core/data/db_failure.h"
 #include "core/data/error_log.h"
 #include "core/invoicing/numbering.h"
 #include "core/statements/charge_proposal.h"
 #include "core/statements/payer_reference.h"
+#include "core/statements/posted_lines.h"
 #include "core/statements/statement_file.h"
 #include "core/statements/statement_ledger.h"
 #include "core/statements/statement_students.h"
@@ -128,9 +130,14 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
 {
     StatementLoad load;
     QStringList transfers;
-    for (const QString& line : statementLines(text))
+    const QStringList all = statementLines(text);
+    for (const QString& line : all)
         if (isTransferLine(line))
             transfers << line;
+    const int referenceAt = referenceColumn(all);
+    QStringList references;
+    QHash<QString, int> referenceLine;
+    QStringList repeated;
     if (transfers.isEmpty()) {
         load.outcome = StatementLoad::Outcome::NoTransfers;
         load.message = noTransfers;
@@ -147,7 +154,20 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
     QDate latest;
     int unreadable = 0;
     for (const QString& raw : transfers) {
-        const TransferLine t = parseTransferLine(raw);
+        TransferLine t = parseTransferLine(raw, referenceAt);
+        // One transfer, one reference: a repeat would be posted twice or
+        // taken for the first when posted again.
+        const bool repeat = t.valid() && referenceLine.contains(t.reference);
+        if (t.valid() && !t.reference.isEmpty()) {
+            const int first = referenceLine.value(t.reference, -1);
+            if (first >= 0) {
+                t.reason = QStringLiteral("numer referencyjny %1 powtarza się (wiersz %2)").arg(t.reference).arg(first + 1);
+                repeated << QStringLiteral("%1 (wiersze %2 i %3)").arg(t.reference).arg(first + 1).arg(load.lines.size() + 1);
+            } else {
+                referenceLine.insert(t.reference, int(load.lines.size()));
+            }
+        }
+        references << (t.valid() ? t.reference : QString());
         TADane line;
         line.wiersz1 = t.wiersz1;
         line.wiersz2 = t.wiersz2;
@@ -181,12 +201,13 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
                 }
             }
             load.wartosc += t.amount;
-        } else {
+        } else if (!repeat) {
             ++unreadable;
         }
         load.lines << line;
         keys << key;
     }
+    identifyLines(load.lines, transfers, references);
     if (!load.dataWyciagu.isValid()) {
         load.outcome = StatementLoad::Outcome::NoTransfers;
         load.message = QStringLiteral("Na wyciągu nie ma wpłat, które można odczytać");
@@ -233,21 +254,24 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
         }
 
         QHash<qint64, StatementLedger> ledgers = loadStatementLedgers(db_, matched, earliest, latest);
+        markEnteredLines(load.lines, loadPostedMarks(db_, earliest, latest), ledgers);
         QSet<qint64> taken;
         StatementChargeWrites writes;
         qint64 provisional = 0;
         bool alreadyEntered = false;
+        int differ = 0;
         for (int i = 0; i < load.lines.size(); ++i) {
             TADane& line = load.lines[i];
-            if (line.idstudenta <= 0) {
+            if (line.wprowadzona && line.idstudenta > 0) {
+                line.wpis = foundEntry(line, QString()); // the window marks posted lines
+            } else if (line.idstudenta <= 0) {
                 line.wpis = notFoundEntry(line);
             } else {
                 StatementLedger& ledger = ledgers[line.idstudenta];
                 if (ledger.zterminem)
                     load.warnings << QStringLiteral("Na wyciagu jest wpłata studenta ") + line.dokogo
                                          + QStringLiteral(", który miał wcześniej wystawioną fakturę z terminem płatności.");
-                if (ledger.hasTransfer(line.data, line.kwota)) {
-                    line.juzWprowadzona = true;
+                if (line.juzWprowadzona) {
                     alreadyEntered = true;
                     line.wpis = foundEntry(line, prefixAlreadyEntered);
                 } else {
@@ -271,13 +295,17 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
                         charges[last].kwota = line.split->to;
                         charges.insert(last + 1, rest);
                     }
+                    Money chosen;
                     for (int c : p.chosen) {
                         line.ido << charges[c].id;
                         taken << charges[c].id;
+                        chosen += charges[c].kwota;
                     }
                     if (!p.chosen.isEmpty())
                         line.zaco = joinedTitles(charges, p.chosen);
-                    line.wpis = foundEntry(line, p.chosen.isEmpty() ? prefixNoCharges : prefixProposed);
+                    line.niezgodna = !p.chosen.isEmpty() && chosen != line.kwota;
+                    differ += line.niezgodna;
+                    line.wpis = foundEntry(line, p.chosen.isEmpty() ? prefixNoCharges : line.niezgodna ? prefixChargesDiffer(chosen) : prefixProposed);
                 }
             }
             if (options.progress)
@@ -293,7 +321,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
         // Each line's number in its own year's series, as the posting will take them.
         QMap<int, int> next;
         for (TADane& line : load.lines) {
-            if (line.ido.isEmpty())
+            if (line.ido.isEmpty() || line.niezgodna)
                 continue;
             const int year = line.data.year();
             if (!next.contains(year))
@@ -304,6 +332,13 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
         if (alreadyEntered)
             load.warnings << QStringLiteral("Niektóre wpłaty z wyciągu są już w systemie (ten sam student, data i kwota przelewu) - "
                                             "czy wyciąg nie został już wprowadzony? Nie przypisano ich do obciążeń.");
+        if (differ > 0)
+            load.warnings << QStringLiteral("Obciążenia zaproponowane dla wpłat (%1) nie sumują się do ich kwot; takich wpłat nie można wprowadzić "
+                                            "bez przypisania (Zmień) albo wysłania do poczekalni.")
+                                 .arg(differ);
+        if (!repeated.isEmpty())
+            load.warnings << QStringLiteral("Numer referencyjny powtarza się w pliku: %1. Powtórzonych wierszy nie wprowadzono.")
+                                 .arg(repeated.join(QStringLiteral(", ")));
         if (unreadable > 0)
             load.warnings << QStringLiteral("Wierszy wyciągu, których nie można odczytać: %1.").arg(unreadable);
         const QDate newest = numbering.newestPaymentDate(earliest.year());
@@ -315,7 +350,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
     } catch (const DbError& e) {
         SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
         load.outcome = StatementLoad::Outcome::Failed;
-        load.message = QStringLiteral("Analiza wyciągu nie powiodła się: ") + e.message();
+        load.message = QStringLiteral("Analiza wyciągu nie powiodła się: ") + failureCause(db_, e);
     }
     return load;
 }

@@ -3,6 +3,8 @@
 #include "core/util/split_delimited.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 namespace {
 // Windows-1250 above 0x7F; the five unassigned bytes become U+FFFD.
@@ -29,8 +31,46 @@ QString removeQuotes(QString field)
 }
 }
 
+namespace {
+// UTF-16 without a byte-order mark: a text of the bank's, mostly ASCII, has
+// a NUL in every other byte, on the even side for big-endian and the odd
+// side for little-endian; UTF-8 and Windows-1250 text has none.
+std::optional<QStringDecoder::Encoding> utf16WithoutMark(const QByteArray& bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size() / 2, 4096);
+    if (pairs < 2)
+        return std::nullopt;
+    qsizetype evenNul = 0, oddNul = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenNul += bytes[2 * i] == '\0';
+        oddNul += bytes[2 * i + 1] == '\0';
+    }
+    if (oddNul * 10 >= pairs * 7 && evenNul * 10 < pairs)
+        return QStringDecoder::Utf16LE;
+    if (evenNul * 10 >= pairs * 7 && oddNul * 10 < pairs)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+std::optional<QStringDecoder::Encoding> utf16Encoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    return utf16WithoutMark(bytes);
+}
+}
+
 StatementText decodeStatementFile(const QByteArray& bytes)
 {
+    if (const auto encoding = utf16Encoding(bytes)) {
+        QStringDecoder utf16(*encoding, QStringDecoder::Flag::Stateless);
+        QString text = utf16(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return {text, false, true};
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError()) {
@@ -100,10 +140,28 @@ QStringList descriptionSubfields(const QString& description)
     return parts;
 }
 
-TransferLine parseTransferLine(const QString& line)
+int referenceColumn(const QStringList& lines)
+{
+    static const QStringList headings = {QStringLiteral("numer referencyjny"), QStringLiteral("nr referencyjny"),
+                                         QStringLiteral("numer transakcji"), QStringLiteral("identyfikator transakcji"),
+                                         QStringLiteral("id transakcji")};
+    for (const QString& line : lines) {
+        if (isTransferLine(line))
+            break;
+        const QStringList fields = statementFields(line);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (headings.contains(fields[i].simplified().toLower()))
+                return int(i);
+    }
+    return -1;
+}
+
+TransferLine parseTransferLine(const QString& line, int referenceColumn)
 {
     TransferLine t;
     const QStringList fields = statementFields(line);
+    if (referenceColumn >= 0)
+        t.reference = fields.value(referenceColumn).trimmed();
     QStringList reasons;
     if (fields.size() < 5)
         reasons << QStringLiteral("za mało pól (%1 z 5)").arg(fields.size());

@@ -16,10 +16,13 @@ struct StatementText {
     // The bytes were not UTF-8 and were read as Windows-1250, the code page
     // older exports of the bank's electronic banking use.
     bool windows1250 = false;
+    // The bytes were UTF-16 (with a byte-order mark or without one).
+    bool utf16 = false;
 };
 
-// The file's bytes as text: UTF-8 (a byte-order mark dropped), or
-// Windows-1250 when they are not valid UTF-8.
+// The file's bytes as text: UTF-16 (little- or big-endian, told by its
+// byte-order mark or by where its NUL bytes lie), UTF-8 (a byte-order mark
+// dropped), or Windows-1250 when they are not valid UTF-8.
 StatementText decodeStatementFile(const QByteArray& bytes);
 
 // Lines ended by CR LF, LF or a lone CR.
@@ -38,6 +41,11 @@ QStringList statementFields(const QString& line);
 // The vertical-bar sub-fields of the description, quotes removed.
 QStringList descriptionSubfields(const QString& description);
 
+// The column of the bank's own reference of a transfer ("Numer referencyjny",
+// or another bank's transaction number), told by the heading line before
+// the first transfer line; -1 when the file carries none.
+int referenceColumn(const QStringList& lines);
+
 // One transfer line as read from the file. A line that cannot be read
 // whole is kept with `reason` saying why, so the clerk still sees it.
 struct TransferLine {
@@ -47,8 +55,9 @@ struct TransferLine {
     QString wiersz2;    // title
     QString amountText; // field 4 with its first full stop made a comma
     Money amount;
+    QString reference;  // the bank's reference, when the file has the column
     QString reason;     // empty for a line read whole
     bool valid() const { return reason.isEmpty(); }
 };
 
-TransferLine parseTransferLine(const QString& line);
+TransferLine parseTransferLine(const QString& line, int referenceColumn = -1);

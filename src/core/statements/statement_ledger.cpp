@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/transaction.h"
+#include "core/statements/posted_lines.h"
 
 namespace {
 constexpr int chunk = 400;
@@ -19,17 +20,19 @@ void forChunks(Database& db, const QList<qint64>& ids, const QString& sqlBefore,
 }
 }
 
-bool StatementLedger::hasTransfer(const QDate& day, const Money& amount) const
+int StatementLedger::equalTransfers(const QDate& day, const Money& amount) const
 {
     Money sum;
+    int equal = 0;
+    bool any = false;
     for (const auto& [date, kwota] : transfers) {
         if (date != day)
             continue;
-        if (kwota == amount)
-            return true;
+        any = true;
+        equal += kwota == amount;
         sum += kwota;
     }
-    return sum == amount;
+    return equal > 0 ? equal : int(any && sum == amount);
 }
 
 QHash<qint64, StatementLedger> loadStatementLedgers(Database& db, const QSet<qint64>& students, const QDate& from, const QDate& to)
@@ -57,8 +60,12 @@ QHash<qint64, StatementLedger> loadStatementLedgers(Database& db, const QSet<qin
     forChunks(db, ids, QStringLiteral("select distinct IDStudenta from wplaty where IDStudenta in ("),
               QStringLiteral(") and coalesce(zterminem,0)=1"), {},
               [&](Query& q) { ledgers[q.toInt64(QStringLiteral("IDStudenta"))].zterminem = true; });
+    // Payments a recorded statement line made are that line's, counted by its record.
+    const QString unrecorded = postedLinesKept(db) ? QStringLiteral(" and not exists (select 1 from WyciagiWprowadzone m where m.idw=wplaty.IDW)"
+                                                                    " and not exists (select 1 from WyciagiWprowadzone m where m.idwnoty=wplaty.IDW)")
+                                                   : QString();
     forChunks(db, ids, QStringLiteral("select IDStudenta, Data, Kwota from wplaty where IDStudenta in ("),
-              QStringLiteral(") and Data>= :od and Data< :do and Sposob='Przelew'"),
+              QStringLiteral(") and Data>= :od and Data< :do and Sposob='Przelew'") + unrecorded,
               {{QStringLiteral("od"), from}, {QStringLiteral("do"), to.addDays(1)}}, [&](Query& q) {
                   ledgers[q.toInt64(QStringLiteral("IDStudenta"))].transfers << std::pair(q.date(QStringLiteral("Data")), q.money(QStringLiteral("Kwota")));
               });

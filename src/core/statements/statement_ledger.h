@@ -18,13 +18,16 @@ struct StatementLedger {
     QList<ProposalCharge> charges;
     // A payment whose invoice was issued with a payment term before the money came.
     bool zterminem = false;
-    // Transfer payments within the statement's dates.
+    // Transfer payments within the statement's dates that no recorded
+    // statement line accounts for (entered by hand, or posted before lines
+    // were recorded).
     QList<std::pair<QDate, Money>> transfers;
 
-    // Whether a transfer of `amount` on `day` is already in the ledger: one
-    // payment of that amount, or the day's transfers together (a posted line
-    // with interest becomes a payment and an interest note).
-    bool hasTransfer(const QDate& day, const Money& amount) const;
+    // How many transfers of `amount` on `day` are in the ledger: the
+    // payments of that amount, or one when there is none and the day's
+    // transfers together make it (a line with interest becomes a payment and
+    // an interest note).
+    int equalTransfers(const QDate& day, const Money& amount) const;
 };
 
 QHash<qint64, StatementLedger> loadStatementLedgers(Database& db, const QSet<qint64>& students, const QDate& from, const QDate& to);

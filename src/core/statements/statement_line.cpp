@@ -1,5 +1,7 @@
 #include "core/statements/statement_line.h"
 
+#include "core/ledger/charge_rules.h"
+
 QString foundEntry(const TADane& line, const QString& prefix)
 {
     return prefix
@@ -16,4 +18,9 @@ QString notFoundEntry(const TADane& line)
     if (!line.blad.isEmpty())
         entry = QStringLiteral("[BŁĄD: %1] ").arg(line.blad.toHtmlEscaped()) + entry;
     return entry;
+}
+
+QString prefixChargesDiffer(const Money& charges)
+{
+    return QStringLiteral("<FONT COLOR=\"clred\" BGCOLOR=\"clWhite\"><b>[OBCIĄŻENIA %1 zł ≠ WPŁATA]</b></font>").arg(ChargeRules::amountText(charges));
 }

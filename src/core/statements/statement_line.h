@@ -29,9 +29,19 @@ struct TADane {
     int kadd = 0;
     // Why the line could not be read; such a line is never matched.
     QString blad;
-    // The student already has a transfer of this date and amount: perhaps
-    // this file was posted before. No charges are proposed for it.
+    // What identifies the transfer to a later posting, with the statement's
+    // account and the booking date: the bank's reference or, in a file
+    // without references, the line's text and its place among equal lines.
+    QString rachunek;
+    QString identyfikator;
+    bool referencjaBanku = false; // `identyfikator` is the bank's reference
+    // The student already has a transfer of this date and amount that no
+    // posted line accounts for: perhaps it was entered by hand, or this file
+    // posted before. No charges are proposed for it.
     bool juzWprowadzona = false;
+    // The proposed charges do not add up to the amount (the student owes
+    // less than he sent): the posting refuses the line until it is assigned.
+    bool niezgodna = false;
     struct Split {
         qint64 charge = 0;
         Money from;        // the charge's amount before
@@ -46,8 +56,8 @@ struct TADane {
     // The statement window's entry: colours and bold in simple mark-up.
     QString wpis;
 
-    // Set by the posting once the line's transaction committed: a posting
-    // run again (after a stop) skips it.
+    // Set by the posting once the line's transaction committed, and by the
+    // analysis for a line an earlier posting recorded: a posting skips it.
     bool wprowadzona = false;
     qint64 idw = 0;      // its payment; 0 when only an interest note or a waiting-room row was written
     qint64 idwNoty = 0;  // its interest note
@@ -60,3 +70,5 @@ QString notFoundEntry(const TADane& line);
 inline const QString prefixProposed = QStringLiteral("[OK/") + QStringLiteral("OK]");
 inline const QString prefixNoCharges = QStringLiteral("[OK/") + QStringLiteral("<b>BRAK WPŁATY]</b>");
 inline const QString prefixAlreadyEntered = QStringLiteral("[JUŻ WPROWADZONA?]");
+// "[OBCIĄŻENIA 300,00 zł ≠ WPŁATA]" in red: the charges proposed sum to less than the transfer.
+QString prefixChargesDiffer(const Money& charges);

@@ -1,6 +1,7 @@
 #include "core/statements/statement_posting.h"
 
 #include "core/data/database.h"
+#include "core/data/db_failure.h"
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
 #include "core/invoicing/numbering.h"
@@ -9,8 +10,10 @@
 #include "core/ledger/months.h"
 #include "core/ledger/payments.h"
 #include "core/ledger/recalculation_service.h"
+#include "core/statements/posted_lines.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 bool isInterest(const QString& zaco)
@@ -38,18 +41,43 @@ QString PostingResult::lineName(int line, const TADane& l)
     return QStringLiteral("Wiersz %1 (%2, %3 zł)").arg(line + 1).arg(who, ChargeRules::amountText(l.kwota));
 }
 
+namespace {
+// "3, 5-9, 12": lines numbered from 1, runs joined.
+QString lineNumbers(QList<int> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        parts << (j == i ? QString::number(lines[i] + 1) : QStringLiteral("%1-%2").arg(lines[i] + 1).arg(lines[j] + 1));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+}
+
 QString PostingResult::summary() const
 {
     QString text = runRefused.isEmpty() ? QStringLiteral("Wprowadzono do bazy %1 wpłat; nie wprowadzono %2.").arg(posted.size()).arg(notPosted())
                                         : runRefused;
     for (const Refusal& r : refused)
         text += QLatin1Char('\n') + r.message;
-    if (stopped && !untried.isEmpty())
-        text += QStringLiteral("\nWprowadzanie przerwano; nie próbowano wierszy: %1.").arg(untried.size());
+    if (stopped) {
+        text += QStringLiteral("\nWprowadzanie przerwano: ") + stopCause;
+        if (!untried.isEmpty())
+            text += QStringLiteral("\nNie wprowadzono wierszy (%1): %2.").arg(untried.size()).arg(lineNumbers(untried));
+    }
     return text;
 }
 
-StatementPosting::StatementPosting(Database& db, QString who) : db_(db), who_(std::move(who)) {}
+StatementPosting::StatementPosting(Database& db, QString who)
+    : db_(db), who_(std::move(who)), recalculation_(std::make_unique<BalanceRecalculation>(db_, who_, holidayCalendar()))
+{
+}
+
+StatementPosting::~StatementPosting() = default;
 
 std::optional<int> StatementPosting::duplicateCharge(const QList<TADane>& lines)
 {
@@ -83,7 +111,7 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
         }
     } catch (const DbError& e) {
         SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
-        result.runRefused = QStringLiteral("Nie wprowadzono wyciągu: ") + e.message();
+        result.runRefused = QStringLiteral("Nie wprowadzono wyciągu: ") + failureCause(db_, e);
         return result;
     }
 
@@ -97,7 +125,7 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
         } else if (line.idstudenta == -1) {
             postWaiting(result, i, line, statementDate);
         } else if (hasStudentAndCharges(line)) {
-            postLine(result, i, line);
+            postLine(result, i, line, statementDate);
         } else {
             result.notRecorded << i;
         }
@@ -105,14 +133,6 @@ PostingResult StatementPosting::post(QList<TADane>& lines, const QDate& statemen
             progress(i + 1, int(lines.size()));
     }
 
-    // A student whose recalculation fails keeps his figures until the next
-    // one; the service writes why to errorLog and goes on with the next.
-    QList<qint64> once;
-    for (qint64 s : result.students)
-        if (!once.contains(s))
-            once << s;
-    if (!once.isEmpty())
-        BalanceRecalculation(db_, who_, holidayCalendar()).recalculateStudents(once);
     return result;
 }
 
@@ -127,16 +147,36 @@ void StatementPosting::guarded(PostingResult& result, int index, const TADane& l
     } catch (const PaymentRefused& e) {
         result.refused << PostingResult::Refusal{index, PostingResult::lineName(index, line) + QStringLiteral(": ") + e.message()};
     } catch (const DbError& e) {
-        SaveErrorLog(db_, e.fullText(), QStringLiteral("DbError"), who_);
-        result.refused << PostingResult::Refusal{index, PostingResult::lineName(index, line) + QStringLiteral(": ") + e.message()};
+        // The driver's text goes to errorLog, or to the log file when the
+        // database cannot take it; the clerk is told the cause once.
+        SaveErrorLog(db_, PostingResult::lineName(index, line) + QStringLiteral(": ") + e.fullText(), QStringLiteral("DbError"), who_);
         result.stopped = true;
+        result.stopCause = failureCause(db_, e);
+        result.untried << index;
     }
+}
+
+// A line some posting recorded meanwhile (another workstation, or a run
+// stopped after its commit) is that posting's.
+bool StatementPosting::postedMeanwhile(PostingResult& result, int index, TADane& line)
+{
+    const auto mark = findPostedMark(db_, line);
+    if (!mark)
+        return false;
+    line.wprowadzona = true;
+    line.idw = mark->idw;
+    line.idwNoty = mark->idwNoty;
+    line.idPoczekalni = mark->idPoczekalni;
+    result.earlier << index;
+    return true;
 }
 
 void StatementPosting::postWaiting(PostingResult& result, int index, TADane& line, const QDate& statementDate)
 {
     guarded(result, index, line, [&] {
         Transaction tx(db_);
+        if (postedMeanwhile(result, index, line))
+            return;
         const int numer = DocumentNumbering(db_, who_).issue(DocumentKind::Invoice, statementDate, std::nullopt);
         Query insert(db_, db_.dialect().returningKey(QStringLiteral("insert into poczekalnia (kwota, data, txt1, txt2, numer) values (:k, :d, :t1, :t2, :n)"),
                                                      QStringLiteral("id")));
@@ -145,6 +185,9 @@ void StatementPosting::postWaiting(PostingResult& result, int index, TADane& lin
                    {QStringLiteral("t2"), line.wiersz2}, {QStringLiteral("n"), numer}})
             .exec();
         const qint64 id = insert.insertedKey();
+        TADane recorded = line;
+        recorded.idPoczekalni = id;
+        recordPostedLine(db_, recorded, statementDate, who_);
         tx.commit();
         line.wprowadzona = true;
         line.idPoczekalni = id;
@@ -153,10 +196,12 @@ void StatementPosting::postWaiting(PostingResult& result, int index, TADane& lin
     });
 }
 
-void StatementPosting::postLine(PostingResult& result, int index, TADane& line)
+void StatementPosting::postLine(PostingResult& result, int index, TADane& line, const QDate& statementDate)
 {
     guarded(result, index, line, [&] {
         Transaction tx(db_);
+        if (postedMeanwhile(result, index, line))
+            return;
         if (db_.scalar(QStringLiteral("select count(*) from studenci where ID= :s"), {{QStringLiteral("s"), line.idstudenta}}).toLongLong() == 0)
             throw PaymentRefused(QStringLiteral("student został usunięty."));
 
@@ -208,6 +253,13 @@ void StatementPosting::postLine(PostingResult& result, int index, TADane& line)
             n.title = QStringLiteral("Odsetki");
             idwNoty = payments.addWithin(n).idw;
         }
+        TADane recorded = line;
+        recorded.idw = idw;
+        recorded.idwNoty = idwNoty;
+        recordPostedLine(db_, recorded, statementDate, who_);
+        // With the payment, so that no interruption leaves a posted line's
+        // student with the balance from before it.
+        recalculation_->storeWithin(line.idstudenta);
         tx.commit();
         line.wprowadzona = true;
         line.idw = idw;

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BalanceRecalculation;
 class Database;
 
 // What one posting run did, line by line (indexes into the statement's list).
@@ -20,14 +22,16 @@ struct PostingResult {
         QString message; // Polish, naming the line
     };
     QList<Refusal> refused;  // not posted, and why
-    // The run stopped at a failing line; the lines after it were not tried.
+    // The run stopped at a database failure (`stopCause`, Polish, said
+    // once); the failing line and the lines after it are not posted.
     bool stopped = false;
-    QList<int> untried;      // lines with something to post after the stop
+    QString stopCause;
+    QList<int> untried;      // lines with something to post from the stop on
     // Why the whole run was refused before anything was written (a closed
     // statement month, a charge settled by two lines); empty otherwise.
     QString runRefused;
     // The students whose ledgers changed, in the order posted (recalculated by the run).
-    QList<qint64> students;
+    QList<qint64> students;  // each recalculated within its line's transaction
 
     bool complete() const { return refused.isEmpty() && !stopped && runRefused.isEmpty(); }
     // Lines with something to post that stay unposted.
@@ -35,7 +39,8 @@ struct PostingResult {
     // "Wiersz 3 (Anna Nowak, 1050,00 zł)": how messages name a line.
     static QString lineName(int line, const TADane& l);
     // "Wprowadzono do bazy N wpłat; nie wprowadzono M." with the refusals named
-    // (or why the run was refused).
+    // (or why the run was refused), and after a stop its cause and the lines
+    // not posted.
     QString summary() const;
 };
 
@@ -44,12 +49,15 @@ struct PostingResult {
 // interest charges), every waiting-room line a `poczekalnia` row with a
 // reserved number. Each line is one transaction: its numbers chosen and
 // checked inside it, its charges read again (still the student's, unpaid,
-// of the amount seen), its closed months refusing it. A line that fails
-// rolls back alone and is named; posted lines are marked on the list, so
-// running the posting again posts only what is left.
+// of the amount seen), its closed months refusing it, its student
+// recalculated. A line that fails rolls back alone and is named; posted
+// lines are marked on the list and recorded in the database, so running
+// the posting again (this list, or the file analysed anew) posts only what
+// is left.
 class StatementPosting {
 public:
     StatementPosting(Database& db, QString who);
+    ~StatementPosting();
 
     // The line holding the first occurrence of a charge that two lines (or
     // one line twice) settle: "Błąd wpłat dla studenta " + its `dokogo`.
@@ -65,8 +73,10 @@ private:
     template <typename Work>
     void guarded(PostingResult& result, int index, const TADane& line, Work work);
     void postWaiting(PostingResult& result, int index, TADane& line, const QDate& statementDate);
-    void postLine(PostingResult& result, int index, TADane& line);
+    void postLine(PostingResult& result, int index, TADane& line, const QDate& statementDate);
+    bool postedMeanwhile(PostingResult& result, int index, TADane& line);
 
     Database& db_;
     QString who_;
+    std::unique_ptr<BalanceRecalculation> recalculation_;
 };

@@ -71,6 +71,7 @@ void assignLine(TADane& line, const AssignmentStudent& student, const QList<Chos
     line.kwota = sum;
     line.zaco = titles.join(QStringLiteral("; "));
     line.juzWprowadzona = false;
+    line.niezgodna = false;
     line.wpis = assignedEntry(line);
 }
 
@@ -80,6 +81,7 @@ void sendLineToWaitingRoom(TADane& line)
     // for the other lines.
     line.ido.clear();
     line.idstudenta = -1;
+    line.niezgodna = false;
     line.wpis = waitingRoomEntry();
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMutex>
+#include <cstdlib>
 
 namespace {
 QMutex guard;
@@ -53,4 +54,20 @@ void WriteLog(const QString& message)
     if (!file.open(QIODevice::Append))
         return; // the log must never stop the work it records
     file.write(logEntryBytes(moment, logUser, message));
+}
+
+void logQtMessages()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        // A failure to log must not log again.
+        static thread_local bool inside = false;
+        if (inside)
+            return;
+        inside = true;
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            WriteLog(QStringLiteral("Qt: ") + message);
+        inside = false;
+        if (type == QtFatalMsg)
+            std::abort();
+    });
 }

@@ -9,6 +9,9 @@
 // the main window knows who is logged in.
 void WriteLog(const QString& message);
 void setLogUser(const QString& who);
+// Qt's own warnings (a driver's "database not open", its SQL) go to the log
+// file instead of the terminal, where a user reads only the program's words.
+void logQtMessages();
 
 // The path of the day's log file and the bytes of one entry; WriteLog is these
 // two put together, kept apart so that both can be checked.

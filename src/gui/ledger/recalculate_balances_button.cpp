@@ -37,6 +37,8 @@ void RecalculateBalancesButton::run()
             setText(QStringLiteral("%1/%2").arg(done).arg(total));
             QApplication::processEvents();
         });
+        if (!service.stopCause().isEmpty())
+            Messages::error(this, QStringLiteral("Przeliczanie przerwano: ") + service.stopCause());
     } catch (const DbError& e) {
         data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
         Messages::error(this, e.message());

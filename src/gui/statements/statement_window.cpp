@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 Twyciag::ValueDialog& valueDialog()
@@ -302,6 +303,7 @@ void Twyciag::loadStatement()
     wyciag_ = load.wyciag;
     wartosc_ = load.wartosc;
     posted_ = false;
+    postingRan_ = false;
     date_->setText(QStringLiteral("Data wyciagu: ")
                    + (lines_.isEmpty() || lines_.first().Data.isEmpty() ? dataWyciagu_.toString(QStringLiteral("yyyy-MM-dd")) : lines_.first().Data));
     value_->setText(CurrFormatFromLCID(1045, wartosc_));
@@ -397,6 +399,7 @@ void Twyciag::postStatement()
     if (!Messages::confirm(this, postQuestion))
         return;
     posting_ = true;
+    postingRan_ = true;
     refreshState();
     Tw_zapis progress(this);
     progress.start(lines_.size());
@@ -436,7 +439,7 @@ void Twyciag::postStatement()
 
 void Twyciag::printReport()
 {
-    StatementPrinting::print(statementReport(lines_, dataWyciagu_), this);
+    StatementPrinting::print(statementReport(lines_, dataWyciagu_, postingRan_), this);
 }
 
 void Twyciag::editValue()
@@ -452,8 +455,17 @@ void Twyciag::editValue()
 void Twyciag::accept()
 {
     refreshState();
-    if (post_->isEnabled() && !Messages::confirm(this, closeQuestion))
-        return;
+    if (post_->isEnabled()) {
+        // Asked by what happened: a statement partly posted is not "not posted".
+        const auto posted = std::count_if(lines_.cbegin(), lines_.cend(), [](const TADane& l) { return l.wprowadzona; });
+        const QString question = posted == 0 ? closeQuestion
+                                             : QStringLiteral("Wyciąg wprowadzono do bazy tylko częściowo (wprowadzono %1 z %2 wierszy).\n"
+                                                              "Czy na pewno chcesz zamknąć to okno, nie wprowadzając pozostałych?")
+                                                   .arg(posted)
+                                                   .arg(lines_.size());
+        if (!Messages::confirm(this, question))
+            return;
+    }
     QDialog::accept();
 }
 

@@ -98,6 +98,8 @@ private:
     bool posting_ = false;
     // The lists were emptied by a complete posting; the lines stay for the report.
     bool posted_ = false;
+    // A posting ran on these lines: the report marks those it did not post.
+    bool postingRan_ = false;
 
     QLineEdit* file_;
     QToolButton* browse_;

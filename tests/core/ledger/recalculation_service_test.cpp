@@ -140,6 +140,24 @@ TEST_F(RecalculationServiceTest, FailedWriteIsLoggedAndKeepsOldFigures)
     EXPECT_TRUE(log.text(QStringLiteral("eMessage")).contains(QStringLiteral("zablokowane")));
 }
 
+// A full disk (or a lost server) would fail every student alike: the walk
+// stops at it and names the cause once, instead of a failure per student.
+TEST_F(RecalculationServiceTest, WalkStopsAtAFullDisk)
+{
+    for (int i = 0; i < 5; ++i)
+        charge(student(), "Czesne", "100", QDate(2026, 12, 1));
+    failWrites(QStringLiteral("studenci"), QStringLiteral("update of Saldo"), QStringLiteral("1=1"), QStringLiteral("database or disk is full"));
+    BalanceRecalculation service(db(), QStringLiteral("kasjer"), calendar, 2);
+    EXPECT_EQ(service.recalculateActive(), 0);
+    EXPECT_EQ(service.stopCause(), QStringLiteral("Brak miejsca na dysku bazy danych."));
+    EXPECT_TRUE(service.failedStudents().empty());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog")).toInt(), 0);
+
+    healWrites();
+    EXPECT_EQ(service.recalculateActive(), 5);
+    EXPECT_TRUE(service.stopCause().isEmpty());
+}
+
 TEST_F(RecalculationServiceTest, ReadsTheHolidayFilesOfTheProgramFolder)
 {
     HolidayYear y = HolidayYear::withSundays(2026);

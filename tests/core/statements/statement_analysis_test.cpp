@@ -1,5 +1,8 @@
 #include "statement_fixture.h"
 
+#include <QStringEncoder>
+#include <algorithm>
+
 namespace {
 QString u(const char* text)
 {
@@ -88,6 +91,13 @@ TEST_F(StatementTest, GeneratedStatementIsMatchedLineByLine)
     EXPECT_EQ(again.idstudenta, anna);
     EXPECT_EQ(again.ido, QList<qint64>{anna500});
     EXPECT_FALSE(again.split);
+    // Marked before posting, which would refuse it, and given no number.
+    EXPECT_TRUE(again.niezgodna);
+    EXPECT_TRUE(again.wpis.startsWith(u("<FONT COLOR=\"clred\" BGCOLOR=\"clWhite\"><b>[OBCIĄŻENIA 500,00 zł ≠ WPŁATA]</b></font>")))
+        << again.wpis.toStdString();
+    EXPECT_EQ(again.numer, 0);
+    EXPECT_FALSE(a.niezgodna);
+    EXPECT_EQ(std::count_if(load.warnings.cbegin(), load.warnings.cend(), [](const QString& w) { return w.contains(u("nie sumują się")); }), 1);
 
     EXPECT_EQ(load.lines[6].idstudenta, 0);
     EXPECT_TRUE(load.lines[6].blad.contains(u("nieprawidłowa data")));
@@ -279,5 +289,46 @@ TEST_F(StatementTest, RegisterRowNumbersAndLoadOutcomes)
     EXPECT_TRUE(cp1250.windows1250);
     EXPECT_EQ(cp1250.lines.size(), 1);
     EXPECT_TRUE(cp1250.warnings.value(0).contains(u("Windows-1250")));
+
+    // UTF-16 as editors and banks save it, with a byte-order mark or without.
+    const QString text = u("%1\r\n%2\r\n").arg(header(), lines[1]);
+    for (const auto& [encoding, mark] : {std::pair(QStringConverter::Utf16LE, true), std::pair(QStringConverter::Utf16LE, false),
+                                         std::pair(QStringConverter::Utf16BE, true), std::pair(QStringConverter::Utf16BE, false)}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        file.write(encoder(text));
+        file.close();
+        const StatementLoad utf16 = analysis.Wczytaj(file.fileName(), {false, true});
+        ASSERT_EQ(utf16.outcome, StatementLoad::Outcome::Loaded) << int(encoding) << mark << utf16.message.toStdString();
+        ASSERT_EQ(utf16.lines.size(), 1);
+        EXPECT_EQ(utf16.lines[0].idstudenta, anna);
+        EXPECT_EQ(utf16.lines[0].kwota, Money::fromWhole(100));
+        EXPECT_FALSE(utf16.windows1250);
+    }
+}
+
+// The bank's reference names a transfer: a file repeating one keeps the
+// repeat out of the posting and its value, and says so.
+TEST_F(StatementTest, RepeatedBankReferenceIsKeptOut)
+{
+    const qint64 anna = addStudent(u("Anna"), u("Nowak"), u("11111"));
+    addCharge(anna, 100);
+    addCharge(anna, 100, u("Czesne"), QDate(2026, 2, 10));
+    const QString transfer = line(day, sender + u(" X Y Z"), u("ID=11111 a"), u("100.00"));
+    StatementAnalysis analysis(db(), u("test"));
+    const StatementLoad load = analysis.analyse(
+        QStringList{u("Data operacji,Data waluty,Opis,Waluta,Kwota,Numer referencyjny"), transfer + u(",R-1"), transfer + u(",R-1"), transfer + u(",R-2")}
+            .join(QLatin1Char('\n')),
+        {false});
+    ASSERT_EQ(load.outcome, StatementLoad::Outcome::Loaded);
+    EXPECT_TRUE(load.lines[0].referencjaBanku);
+    EXPECT_EQ(load.lines[0].identyfikator, u("R-1"));
+    EXPECT_EQ(load.lines[1].blad, u("numer referencyjny R-1 powtarza się (wiersz 1)"));
+    EXPECT_EQ(load.lines[1].idstudenta, 0);
+    EXPECT_EQ(load.lines[2].idstudenta, anna);
+    EXPECT_EQ(load.lines[2].ido.size(), 1);
+    EXPECT_EQ(load.wartosc, Money::fromWhole(200));
+    EXPECT_TRUE(load.warnings.contains(u("Numer referencyjny powtarza się w pliku: R-1 (wiersze 1 i 2). Powtórzonych wierszy nie wprowadzono.")));
+    EXPECT_FALSE(load.warnings.join(QString()).contains(u("nie można odczytać")));
 }
 }

@@ -1,7 +1,9 @@
 #include "statement_fixture.h"
 
 #include "core/data/transaction.h"
+#include "core/ledger/holiday_calendar.h"
 #include "core/ledger/months.h"
+#include "core/ledger/recalculation_service.h"
 #include "core/statements/statement_posting.h"
 
 #include <QProcess>
@@ -235,14 +237,21 @@ TEST_F(StatementPostingTest, FailureInTheMiddleOfALineRollsBackThatLineAlone)
         }
         tx.commit();
     }
-    failWrites(u("faktury"), u("insert"), u("new.Numer = %1 and new.status = 'N'").arg(k), u("awaria dysku"));
+    failWrites(u("faktury"), u("insert"), u("new.Numer = %1 and new.status = 'N'").arg(k), u("database or disk is full"));
     const PostingResult r = post(lines);
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.posted.size(), k - 1);
-    ASSERT_EQ(r.refused.size(), 1);
-    EXPECT_EQ(r.refused[0].line, k - 1);
-    EXPECT_TRUE(r.refused[0].message.startsWith(u("Wiersz %1 (Student Nr%2").arg(k).arg(k - 1))) << r.refused[0].message.toStdString();
-    EXPECT_EQ(r.untried.size(), n - k);
+    EXPECT_TRUE(r.refused.isEmpty());
+    ASSERT_EQ(r.untried.size(), n - k + 1);
+    EXPECT_EQ(r.untried.first(), k - 1);
+    // The cause once, in Polish, and the lines not posted; the driver's text only in errorLog.
+    EXPECT_EQ(r.summary(), u("Wprowadzono do bazy %1 wpłat; nie wprowadzono %2.\nWprowadzanie przerwano: Brak miejsca na dysku bazy danych."
+                             "\nNie wprowadzono wierszy (%2): %3-%4.")
+                               .arg(k - 1)
+                               .arg(n - k + 1)
+                               .arg(k)
+                               .arg(n));
+    EXPECT_EQ(count(u("select count(*) from errorLog where eMessage like '%Student Nr%1%'").arg(k - 1)), 1);
     EXPECT_EQ(count(u("select count(*) from wplaty")), 2 * (k - 1));
     EXPECT_EQ(count(u("select count(*) from faktury")), 2 * (k - 1));
     EXPECT_EQ(count(u("select count(*) from obciazenia where Zaplacone<>0")), 2 * (k - 1));
@@ -258,6 +267,88 @@ TEST_F(StatementPostingTest, FailureInTheMiddleOfALineRollsBackThatLineAlone)
     EXPECT_EQ(count(u("select count(distinct Numer) from faktury where status='N'")), n);
     EXPECT_EQ(count(u("select max(Numer) from faktury")), n);
     EXPECT_EQ(count(u("select count(*) from obciazenia where Zaplacone=0 or IDW=0")), 0);
+}
+
+// An interruption after some lines committed (a kill, a stopped server):
+// the file analysed and posted again ends as one uninterrupted run, also for
+// one student's equal transfers of one day, with and without the bank's
+// references. A transfer entered by hand before holds one line back in
+// both alike. The stored balance never lags a posted line.
+TEST_F(StatementPostingTest, RerunAfterAnInterruptionEndsAsACleanRun)
+{
+    struct Interrupted {};
+    int album = 6000;
+    // One student owing four equal instalments, one of them paid by hand with
+    // a transfer of the statement's day; the file holds four equal transfers.
+    auto postFile = [&](bool references, int interruptAfter) {
+        const qint64 s = addStudent(u("Ewa"), u("Równa"), QString::number(++album));
+        for (int month = 1; month <= 4; ++month)
+            addCharge(s, 500, u("Czesne"), QDate(2026, month, 10));
+        addPayment(s, day, 500);
+        BalanceRecalculation(db(), u("test"), holidayCalendar()).recalculate(s);
+        QStringList text = {u("Data operacji,Data waluty,Opis,Waluta,Kwota") + (references ? u(",Numer referencyjny") : QString())};
+        for (int k = 0; k < 4; ++k)
+            text << line(day.toString(Qt::ISODate), sender + u(" EWA RÓWNA"), u("ID=%1 czesne").arg(album), u("500.00"))
+                        + (references ? u(",REF%1-%2").arg(album).arg(k) : QString());
+        auto analyse = [&] { return StatementAnalysis(db(), u("test")).analyse(text.join(QLatin1Char('\n')), {false}); };
+        StatementLoad load = analyse();
+        if (interruptAfter > 0) {
+            try {
+                StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu, [&](int done, int) {
+                    if (done == interruptAfter)
+                        throw Interrupted{};
+                });
+            } catch (const Interrupted&) {
+            }
+            // What was committed carries its student's figures.
+            const auto fresh = BalanceRecalculation(db(), u("test"), holidayCalendar()).compute(s);
+            EXPECT_EQ(scalarMoney(u("select Saldo from studenci where ID= :s"), {{u("s"), s}}), fresh->saldo);
+            load = analyse();
+        }
+        StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu);
+        // Per line whether it holds a payment, and which instalments are paid.
+        QStringList outcome;
+        for (const TADane& l : load.lines)
+            outcome << (l.wprowadzona ? u("wpłata") : l.juzWprowadzona ? u("już?") : u("nic"));
+        Query q(db(), u("select DataWymagalnosci from obciazenia where IDStudenta= :s and Zaplacone<>0 order by DataWymagalnosci"));
+        q.bind(u("s"), s).exec();
+        while (q.next())
+            outcome << q.date(u("DataWymagalnosci")).toString(Qt::ISODate);
+        outcome << QString::number(count(u("select count(*) from wplaty where IDStudenta=%1").arg(s)));
+        return outcome;
+    };
+    for (bool references : {true, false}) {
+        const QStringList clean = postFile(references, 0);
+        EXPECT_EQ(clean, (QStringList{u("już?"), u("wpłata"), u("wpłata"), u("wpłata"), u("2026-01-10"), u("2026-02-10"), u("2026-03-10"), u("4")}))
+            << references;
+        for (int after = 1; after <= 3; ++after)
+            EXPECT_EQ(postFile(references, after), clean) << references << " " << after;
+    }
+}
+
+// A payment the clerk deleted after the posting (to post its line anew)
+// leaves the line unposted: analysed again it is proposed and posted again.
+TEST_F(StatementPostingTest, LineWhosePaymentWasDeletedIsPostedAgain)
+{
+    const qint64 s = addStudent(u("Ewa"), u("Równa"), u("7001"));
+    addCharge(s, 500);
+    const QString text = header() + u("\n") + line(day.toString(Qt::ISODate), sender + u(" EWA RÓWNA"), u("ID=7001 czesne"), u("500.00"));
+    StatementLoad load = StatementAnalysis(db(), u("test")).analyse(text, {false});
+    ASSERT_TRUE(StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu).complete());
+    const qint64 idw = load.lines[0].idw;
+    ASSERT_GT(idw, 0);
+    EXPECT_TRUE(StatementAnalysis(db(), u("test")).analyse(text, {false}).lines[0].wprowadzona);
+
+    db().exec(u("delete from faktury where IDWplaty= :w"), {{u("w"), idw}});
+    db().exec(u("delete from wplaty where IDW= :w"), {{u("w"), idw}});
+    db().exec(u("update obciazenia set Zaplacone=0, IDW=0 where IDW= :w"), {{u("w"), idw}});
+    load = StatementAnalysis(db(), u("test")).analyse(text, {false});
+    ASSERT_FALSE(load.lines[0].wprowadzona);
+    ASSERT_EQ(load.lines[0].ido.size(), 1);
+    const PostingResult again = StatementPosting(db(), u("test")).post(load.lines, load.dataWyciagu);
+    EXPECT_EQ(again.posted, QList<int>{0}) << again.summary().toStdString();
+    EXPECT_EQ(count(u("select count(*) from wplaty where IDStudenta=%1").arg(s)), 1);
+    EXPECT_EQ(count(u("select count(*) from WyciagiWprowadzone")), 1);
 }
 
 // Two programs post two statements of different students to one database

@@ -18,6 +18,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextStream>
@@ -373,4 +375,52 @@ TEST_F(StatementWindowsTest, StatementIsPostedOnceAndStillReported)
     messages.clear();
     window.okButton()->click();
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A line whose proposed charges fall short of its transfer is marked before
+// the posting refuses it; the close question and the report then tell a
+// partly posted statement from one not posted.
+TEST_F(StatementWindowsTest, LineThatCannotBePostedIsMarkedAndReportedUnposted)
+{
+    const qint64 anna = addStudent(u("Anna"), u("Nowak"), u("12345"));
+    addCharge(anna, 1000, u("Czesne luty"), QDate(2026, 11, 10));
+    const qint64 piotr = addStudent(u("Piotr"), u("Wiśniewski"), u("22222"));
+    addCharge(piotr, 300, u("Czesne grudzień"), QDate(2026, 11, 10));
+    const QString path = writeStatement({
+        line(day, sender + u(" ANNA NOWAK"), u("ID=12345 czesne"), u("1000.00")),
+        line(day, sender + u(" PIOTR WIŚNIEWSKI"), u("ID=22222 czesne"), u("500.00")),
+    });
+
+    Twyciag window(*data);
+    window.show();
+    window.fileEdit()->setText(path);
+    window.newLayoutBox()->setChecked(false);
+    window.loadButton()->click();
+    ASSERT_EQ(window.listaModel()->rowCount(), 2) << messages.join(u("\n")).toStdString();
+    EXPECT_TRUE(plain(window.listaModel(), 0).startsWith(u("[OK/OK] ")));
+    EXPECT_TRUE(plain(window.listaModel(), 1).startsWith(u("[OBCIĄŻENIA 300,00 zł ≠ WPŁATA]"))) << plain(window.listaModel(), 1).toStdString();
+    EXPECT_EQ(parseMarkup(window.listaModel()->entries().at(1)).first().colour, QColor(Qt::red));
+    screenshot(&window, u("Twyciag-niezgodna"));
+
+    messages.clear();
+    window.postButton()->click();
+    ASSERT_EQ(messages.size(), 2) << messages.join(u("\n")).toStdString();
+    EXPECT_TRUE(messages[1].startsWith(u("Wprowadzono do bazy 1 wpłat; nie wprowadzono 1."))) << messages[1].toStdString();
+    EXPECT_TRUE(window.postButton()->isEnabled());
+
+    messages.clear();
+    answer = QMessageBox::No;
+    window.okButton()->click();
+    EXPECT_EQ(messages, QStringList{u("Wyciąg wprowadzono do bazy tylko częściowo (wprowadzono 1 z 2 wierszy).\n"
+                                      "Czy na pewno chcesz zamknąć to okno, nie wprowadzając pozostałych?")});
+    EXPECT_TRUE(window.isVisible());
+
+    window.reportButton()->click();
+    ASSERT_EQ(printed, 1);
+    QProcess text;
+    text.start(u("pdftotext"), {u("-layout"), home() + u("printed.pdf"), u("-")});
+    ASSERT_TRUE(text.waitForFinished(30'000));
+    const QString report = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(report.count(u("NIE WPROWADZONO DO BAZY")), 1) << report.toStdString();
+    EXPECT_LT(report.indexOf(u("Piotr Wiśniewski")), report.indexOf(u("NIE WPROWADZONO DO BAZY")));
 }
