@@ -135,10 +135,11 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     documentForm->addRow(QStringLiteral("Data wystawienia:"), wystawiona_);
     documentForm->addRow(QStringLiteral("Konto bankowe:"), konto_);
     documentForm->addRow(term);
-    auto* chargeRow = new QHBoxLayout;
-    chargeRow->addWidget(charges_, 1);
-    chargeRow->addWidget(zmienTytul_, 0, Qt::AlignTop);
-    documentForm->addRow(chargeRow);
+    // The titles keep the group's whole width; "Zmień" stands under them.
+    auto* chargeBlock = new QVBoxLayout;
+    chargeBlock->addWidget(charges_, 1);
+    chargeBlock->addWidget(zmienTytul_, 0, Qt::AlignRight);
+    documentForm->addRow(chargeBlock);
     documentGroup_->setVisible(e.base.has_value());
 
     // --- Korekta (corrections and credit notes)
