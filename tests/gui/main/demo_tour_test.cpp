@@ -221,7 +221,9 @@ TEST_F(DemoTourTest, AdditionalDataFitsAndTakesTheNextRate)
 
 TEST_F(DemoTourTest, TuitionFromTheBarAndFromTheCardsLink)
 {
-    // The bar's "Czesne" opens the schemes, worded as this edition words them.
+    // The bar's "Czesne" opens the schemes, worded as this edition words them,
+    // with the plans read anew (one added since the start is there).
+    db().exec(QStringLiteral("insert into plany (NazwaPlanu, ukryj) values ('2027/2028W-Studia podyplomowe', 0)"));
     int czesne = -1;
     for (int i = 0; i < window->menu->buttonCount(0); ++i)
         if (window->menu->button(0, i)->text() == QStringLiteral("Czesne"))
@@ -233,6 +235,8 @@ TEST_F(DemoTourTest, TuitionFromTheBarAndFromTheCardsLink)
     auto* tuition = qobject_cast<TuitionPage*>(window->strony->currentWidget());
     ASSERT_NE(tuition, nullptr);
     EXPECT_EQ(tuition->objectName(), QStringLiteral("str_czesne"));
+    EXPECT_GE(tuition->plan->findText(QStringLiteral("2027/2028W-Studia podyplomowe")), 0);
+    EXPECT_GE(tuition->odsetkiPlan->findText(QStringLiteral("2027/2028W-Studia podyplomowe")), 0);
     const QStringList kinds = {QStringLiteral("Czesne kwartalne"), QStringLiteral("Czesne semestralne"), QStringLiteral("Czesne jednorazowe")};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(tuition->niestandardowe->tabText(k), kinds[k]);
