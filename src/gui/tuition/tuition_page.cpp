@@ -236,7 +236,6 @@ QWidget* TuitionPage::buildSerial()
     connect(zapisz, &QPushButton::clicked, this, &TuitionPage::zapiszClicked);
 
     tytulyFaktur = new InvoiceTitlesPanel(data_.adoc());
-    tytulyFakturTab = tytulyFaktur;
 
     seryjne->addTab(niestandardowe, QStringLiteral("Niestandardowe"));
     seryjne->addTab(standardowe, QStringLiteral("Standardowe"));
@@ -526,7 +525,7 @@ void TuitionPage::reloadSchemes()
 void TuitionPage::reloadInvoiceTitles()
 {
     // Read only while shown: opening a pair adds its missing rows.
-    if (seryjne->currentWidget() != tytulyFakturTab)
+    if (seryjne->currentWidget() != tytulyFaktur)
         return;
     const StandardNames names = chosenNames();
     if (names.isEmpty())

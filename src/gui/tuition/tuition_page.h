@@ -64,7 +64,6 @@ public:
     QTableWidget* podglad = nullptr;
     QTableWidget* podgladObciazenia = nullptr;
     QPushButton* zapisz = nullptr;
-    QWidget* tytulyFakturTab = nullptr;
     InvoiceTitlesPanel* tytulyFaktur = nullptr;
     QTableWidget* listaSchematow = nullptr;
     SchemeGrid* listaRat = nullptr;

@@ -271,7 +271,7 @@ TEST_F(DemoTourTest, TuitionFromTheBarAndFromTheCardsLink)
     screenshot(window.get(), QStringLiteral("tour-13-tuition-at-the-students-specialisation"));
 
     // "Tytuły faktur" lists the schemes' titles of the pair, ready for "Zmień".
-    tuition->seryjne->setCurrentWidget(tuition->tytulyFakturTab);
+    tuition->seryjne->setCurrentWidget(tuition->tytulyFaktur);
     EXPECT_EQ(tuition->tytulyFaktur->model()->rowCount(), 8);
     screenshot(window.get(), QStringLiteral("tour-14-tuition-invoice-titles"));
 
