@@ -28,7 +28,7 @@ constexpr unsigned seed = 1;
 inline const QDate today{2026, 12, 14};
 // Raise it when the demo generator or the student with ten years changes
 // what is built: the cache then builds the registers anew.
-constexpr int content = 1;
+constexpr int content = 2;
 
 QString home();
 QString databaseFile();

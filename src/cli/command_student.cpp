@@ -7,6 +7,7 @@
 #include "core/register/mass_change.h"
 #include "core/register/student_card.h"
 #include "core/register/study_names.h"
+#include "core/tuition/premium_discounts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@ const char* const studentUsage =
     "                       [--remarks TEKST] [--services on|off] [--services-remarks TEKST]\n"
     "                       [--interest-kind 0|1] [--accrue on|off] [--write-off KWOTA] [--balance-change on|off]\n"
     "                       [--tuition KWOTA] [--reason TEKST]\n"
+    "                       [--discount-field|--discount-specialisation|--discount-postgraduate|--discount-mba on|off]\n"
     "        student mass list --status S [--name TEKST]\n"
     "        student mass run --status S (--all | ID...) [--name TEKST] [--to S] [--settled] [--zero-balance]\n";
 
@@ -47,6 +49,16 @@ std::optional<bool> parseSwitch(const QString& text)
     if (text == QLatin1String("off"))
         return false;
     return std::nullopt;
+}
+
+// The page "Premium"'s discount an option names, or -1.
+int discountOption(const QString& option)
+{
+    const auto& all = PremiumDiscounts::all();
+    for (int i = 0; i < all.size(); ++i)
+        if (option == QLatin1String(all[i].option))
+            return i;
+    return -1;
 }
 
 int report(const QString& message)
@@ -232,6 +244,8 @@ int setStudent(CliContext& context, QStringList args)
                 return report(QStringLiteral("Nieprawidłowa kwota: ") + value);
         } else if (option == QLatin1String("--reason")) {
             interestOptions().powodzmiany = value;
+        } else if (const int d = discountOption(option); d >= 0 && on) {
+            failures += report(PremiumDiscounts::set(*db, *id, d, *on, cliWho));
         } else {
             return usage();
         }

@@ -69,7 +69,10 @@ const char* const usage =
     "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
     "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n"
     "  registers check ROK [--json]           wyciągi niespójne: wartość Wyciagi różna od sumy przelewów dnia (status 1, gdy są)\n"
-    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n";
+    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n"
+    "  interest-free list|add|change|delete --student ID [--period IDO] [--from D --to D]\n"
+    "                                         okresy bez odsetek studenta (po zmianie student jest przeliczany)\n"
+    "  interest-free plan --plan ID --from D --to D   okres bez odsetek dla każdego studenta planu\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -96,6 +99,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("tuition"), commandTuition},
         {QStringLiteral("promo"), commandPromo},
         {QStringLiteral("registers"), commandRegisters},
+        {QStringLiteral("interest-free"), commandInterestFree},
     };
     return table;
 }

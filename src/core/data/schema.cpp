@@ -23,6 +23,7 @@ const std::vector<Migration>& allMigrations()
         migrationStatementRegisters(),
         migrationOtherTransactions(),
         migrationPostedStatementLines(),
+        migrationPremiumDiscounts(),
     };
     return list;
 }

@@ -18,6 +18,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     Transaction tx(db);
     const DemoStructure structure = fillDemoStructure(db, random);
     fillDemoRates(db);
+    fillDemoSchemes(db);
     fillDemoUsers(db, summary);
     fillDemoLedger(db, options, structure, random, summary, progress);
     fillDemoPayers(db, random);

@@ -41,6 +41,8 @@ struct DemoStructure {
 };
 DemoStructure fillDemoStructure(Database& db, std::mt19937& random);
 void fillDemoRates(Database& db);
+// Tuition schemes of every kind for the specialisations.
+void fillDemoSchemes(Database& db);
 void fillDemoPayers(Database& db, std::mt19937& random);
 // Accounts with generated passwords (into summary.accounts) and their rights.
 void fillDemoUsers(Database& db, DemoSummary& summary);

@@ -56,9 +56,9 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
     Query student(db, db.dialect().returningKey(QStringLiteral(
         "insert into studenci (Nazwisko, Imie, NumerAlbumu, NumerUmowy, DataUmowy, DataE, Plan, Tryb, Kierunek, "
         "Specjalnosc, Semestr, status, AdresZameldowania, KodZameldowania, MiastoZameldowania, \"E-mail\", lcid, "
-        "rozliczone, idplatnika, ChceFakture, StudentNeedInv, od, zmiana, jakieodsetki, kadd, premiumset, premiumakcept) "
-        "values (:n, :i, :a, :u, :du, :de, :p, :t, :k, :s, :sem, :st, :adr, :kod, :m, :e, :lcid, 0, 0, :cf, 0, 1, 0, 0, "
-        ":kadd, 0, 0)"), QStringLiteral("ID")));
+        "rozliczone, idplatnika, ChceFakture, StudentNeedInv, od, zmiana, jakieodsetki, kadd, premiumset, premiumakcept, "
+        "RodzajPlatnosci) values (:n, :i, :a, :u, :du, :de, :p, :t, :k, :s, :sem, :st, :adr, :kod, :m, :e, :lcid, 0, 0, :cf, 0, 1, "
+        "0, 0, :kadd, 0, 0, 0)"), QStringLiteral("ID")));
     Query charge(db, QStringLiteral(
         "insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Dodano, Zaplacone, IDW, idtranszy, idwez, lcid) "
         "values (:s, :k, :z, :d, :dod, :zap, :idw, 0, 0, :lcid)"));

@@ -8,9 +8,10 @@ namespace TuitionRules {
 QString kindName(int kind)
 {
     switch (kind) {
-    case Monthly: return QStringLiteral("Raty miesięczne");
-    case Semester: return QStringLiteral("Raty semestralne");
-    case Yearly: return QStringLiteral("Raty roczne");
+    // The post-graduate edition pays by quarters, semesters or at once.
+    case Monthly: return QStringLiteral("Czesne kwartalne");
+    case Semester: return QStringLiteral("Czesne semestralne");
+    case Yearly: return QStringLiteral("Czesne jednorazowe");
     case Raty6: return QStringLiteral("Raty 6");
     }
     return {};

@@ -12,7 +12,7 @@ namespace TuitionRules {
 // Payment kinds (`raty.rodzaj`, `studenci.RodzajPlatnosci`).
 enum Kind { Monthly = 0, Semester = 1, Yearly = 2, Raty6 = 3 };
 constexpr int kindCount = 4;
-QString kindName(int kind); // "Raty miesięczne", ...
+QString kindName(int kind); // "Czesne kwartalne", ..., "Raty 6": the scheme tabs' captions
 
 // `raty.tytul` becomes the charge's title, so it holds what `obciazenia.ZaCo` holds.
 constexpr int titleWidth = 250;

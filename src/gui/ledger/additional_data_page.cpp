@@ -1,4 +1,5 @@
 #include "gui/ledger/additional_data_page.h"
+#include "gui/ledger/no_interest_tab.h"
 
 #include "core/data/data_module.h"
 #include "core/util/clock.h"
@@ -185,4 +186,5 @@ void registerLedgerPages()
         TdaneDB* data = &context.data;
         return new AdditionalDataPage(data->adoc(), [data] { return data->who(); }, &context.main);
     });
+    registerNoInterestCardTab();
 }

@@ -1,10 +1,13 @@
 #include "gui/ledger/change_payment_dialog.h"
 
 #include "core/data/currency.h"
+#include "core/data/db_error.h"
 #include "core/invoicing/numbering_rules.h"
 #include "core/ledger/charge_catalog.h"
 #include "core/ledger/charge_rules.h"
 #include "core/ledger/payments.h"
+#include "core/invoicing/invoice_titles.h"
+#include "gui/invoicing/charge_invoice_title_dialog.h"
 #include "gui/invoicing/number_check_field.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/dialog_buttons.h"
@@ -109,6 +112,13 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     }
     charges_->header()->setSectionResizeMode(QHeaderView::Stretch);
     charges_->setMinimumHeight(90);
+    zmienTytul_ = new QPushButton(QStringLiteral("Zmień"), documentGroup_);
+    zmienTytul_->setObjectName(QStringLiteral("zmienTytul"));
+    zmienTytul_->setEnabled(false);
+    connect(charges_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { zmienTytul_->setEnabled(item); });
+    connect(charges_, &QTreeWidget::itemDoubleClicked, this, &Tfrmzmienplatnosc::zmienTytul);
+    connect(zmienTytul_, &QPushButton::clicked, this, &Tfrmzmienplatnosc::zmienTytul);
+    runDialog = [](QDialog& d) { return d.exec(); };
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(numer_);
     numberRow->addWidget(suffix_, 1);
@@ -125,7 +135,11 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     documentForm->addRow(QStringLiteral("Data wystawienia:"), wystawiona_);
     documentForm->addRow(QStringLiteral("Konto bankowe:"), konto_);
     documentForm->addRow(term);
-    documentForm->addRow(charges_);
+    // The titles keep the group's whole width; "Zmień" stands under them.
+    auto* chargeBlock = new QVBoxLayout;
+    chargeBlock->addWidget(charges_, 1);
+    chargeBlock->addWidget(zmienTytul_, 0, Qt::AlignRight);
+    documentForm->addRow(chargeBlock);
     documentGroup_->setVisible(e.base.has_value());
 
     // --- Korekta (corrections and credit notes)
@@ -209,6 +223,24 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     connect(data_, &DateEdit::dateChanged, this, refresh);
     connect(wystawiona_, &DateEdit::dateChanged, this, refresh);
     refreshState();
+}
+
+void Tfrmzmienplatnosc::zmienTytul()
+{
+    QTreeWidgetItem* item = charges_->currentItem();
+    if (!item)
+        return;
+    const qint64 charge = item->data(0, Qt::UserRole).toLongLong();
+    ChargeInvoiceTitleDialog dialog(db_, charge, this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    // The dialog stored the title; the line shows what the invoice will print.
+    try {
+        const InvoiceTitles::ChargeTitles titles = InvoiceTitles(db_).chargeTitles(charge);
+        item->setText(1, titles.tytulFaktura.isEmpty() ? titles.zaco : titles.tytulFaktura);
+    } catch (const DbError& e) {
+        Messages::error(this, e.message());
+    }
 }
 
 void Tfrmzmienplatnosc::refreshState()

@@ -3,6 +3,7 @@
 #include "core/ledger/payment_change.h"
 
 #include <QDialog>
+#include <functional>
 
 class Database;
 class DateEdit;
@@ -42,6 +43,11 @@ public:
     QCheckBox* termBox() const { return withTerm_; }
     QSpinBox* termDays() const { return days_; }
     QTreeWidget* chargeGrid() const { return charges_; }
+    // "Zmień" beside the charges: the selected charge's own invoice title.
+    QPushButton* zmienTytulButton() const { return zmienTytul_; }
+    void zmienTytul();
+    // How the title dialog runs; tests answer it.
+    std::function<int(QDialog&)> runDialog;
     QGroupBox* correctionGroup() const { return correctionGroup_; }
     QLineEdit* korektaNumerEdit() const { return korektaNumer_; }
     QLineEdit* podstawaEdit() const { return podstawa_; }
@@ -69,6 +75,7 @@ private:
     QCheckBox* withTerm_;
     QSpinBox* days_;
     QTreeWidget* charges_;
+    QPushButton* zmienTytul_;
     QGroupBox* correctionGroup_;
     QLineEdit* korektaNumer_ = nullptr;
     QLabel* korektaWarning_ = nullptr;

@@ -26,6 +26,12 @@ QList<CardExtensions::RefreshStep>& steps()
     return registry;
 }
 
+CardExtensions::MenuAction& schemesLink()
+{
+    static CardExtensions::MenuAction handler;
+    return handler;
+}
+
 CardExtensions::PaymentKindChange& kindChange()
 {
     static CardExtensions::PaymentKindChange handler;
@@ -90,4 +96,14 @@ void CardExtensions::setPaymentKindChange(PaymentKindChange change)
 const CardExtensions::PaymentKindChange& CardExtensions::paymentKindChange()
 {
     return kindChange();
+}
+
+void CardExtensions::setShowSchemes(MenuAction show)
+{
+    schemesLink() = std::move(show);
+}
+
+const CardExtensions::MenuAction& CardExtensions::showSchemes()
+{
+    return schemesLink();
 }

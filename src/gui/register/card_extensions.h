@@ -42,6 +42,11 @@ using RefreshStep = std::function<void(StudentCardPage& card)>;
 void registerRefreshStep(RefreshStep step);
 const QList<RefreshStep>& refreshSteps();
 
+// "Pokaż schematy czesnego": the card's link to the tuition schemes of the
+// student's specialisation (the card hides the link while none is set).
+void setShowSchemes(MenuAction show);
+const MenuAction& showSchemes();
+
 // Returns true when the new kind was taken (false puts the old one back).
 using PaymentKindChange = std::function<bool(StudentCardPage& card, int oldKind, int newKind)>;
 void setPaymentKindChange(PaymentKindChange change);

@@ -197,7 +197,20 @@ QWidget* StudentCardPage::buildIdentity()
     }
     QLabel* mailCaption = caption(QStringLiteral("Adres e-mail:"));
     g->addWidget(mailCaption, 4, 0);
-    g->addWidget(email, 4, 1, 1, 3);
+    g->addWidget(email, 4, 1, 1, 2);
+    schematy = new QPushButton(QStringLiteral("Pokaż schematy czesnego"));
+    schematy->setObjectName(QStringLiteral("schematy"));
+    schematy->setFlat(true);
+    schematy->setCursor(Qt::PointingHandCursor);
+    schematy->setStyleSheet(QStringLiteral("QPushButton { color: rgb(0, 70, 160); text-decoration: underline; border: none; }"));
+    // The schemes are the bar's "Czesne": the link asks for the same right.
+    schematy->setVisible(bool(CardExtensions::showSchemes()) && data_.security().Permit(QStringLiteral("Czesne")));
+    scholarshipHidden({schematy});
+    connect(schematy, &QPushButton::clicked, this, [this] {
+        if (const auto& show = CardExtensions::showSchemes(); show && !student_.isEmpty())
+            show(*this);
+    });
+    g->addWidget(schematy, 4, 3, Qt::AlignRight);
     QLabel* payerCaption = caption(QStringLiteral("Płatnik:"));
     g->addWidget(payerCaption, 5, 0);
     g->addWidget(platnik, 5, 1, 1, 3);

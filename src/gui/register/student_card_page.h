@@ -86,6 +86,7 @@ public:
     QLabel* platnik = nullptr;
     QPushButton* generujNowe = nullptr;
     QPushButton* zmienKonto = nullptr;
+    QPushButton* schematy = nullptr; // "Pokaż schematy czesnego"
     QComboBox* rodzajKonta = nullptr;
     QComboBox* rodzajPlatnosci = nullptr;
     QLabel* saldo = nullptr;

@@ -8,18 +8,20 @@
 #include "core/ledger/charge_catalog.h"
 #include "core/ledger/charge_rules.h"
 #include "core/ledger/holiday_calendar.h"
+#include "core/ledger/no_interest_periods.h"
 #include "core/ledger/recalculation_service.h"
 #include "core/register/current_student.h"
 #include "core/tuition/promotion_codes.h"
 #include "core/tuition/tuition_page_data.h"
 #include "core/util/clock.h"
-#include "gui/invoicing/invoice_titles_dialog.h"
+#include "gui/invoicing/invoice_titles_panel.h"
 #include "gui/tuition/charges_dialog.h"
 #include "gui/tuition/copy_to_dialog.h"
 #include "gui/tuition/promotion_codes_dialog.h"
 #include "gui/tuition/scheme_grid.h"
 #include "gui/tuition/scheme_name_dialogs.h"
 #include "gui/tuition/student_tuition_dialog.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
@@ -69,7 +71,7 @@ void select(QComboBox* box, qint64 id)
 
 TuitionPage::TuitionPage(TdaneDB& data, QWidget* parent) : QWidget(parent), data_(data)
 {
-    setObjectName(QStringLiteral("str_wysokosc"));
+    setObjectName(QStringLiteral("str_czesne"));
     runDialog = [](QDialog& d) { return d.exec(); };
     askSaveFile = [this] {
         return QFileDialog::getSaveFileName(this, WorkbookExport::dialogTitle, QString(), WorkbookExport::dialogFilter);
@@ -89,7 +91,10 @@ TuitionPage::TuitionPage(TdaneDB& data, QWidget* parent) : QWidget(parent), data
     tabs->addTab(buildSerial(), QStringLiteral("Czesne seryjne"));
     tabs->addTab(buildIncidental(), QStringLiteral("Czesne incydentalne"));
     layout->addWidget(tabs, 1);
-    layout->addWidget(buildNaliczanie());
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildNaliczanie(), 1);
+    bottom->addWidget(buildOdsetki(), 1);
+    layout->addLayout(bottom);
 
     connect(plan, &QComboBox::currentIndexChanged, this, &TuitionPage::planChosen);
     connect(tryb, &QComboBox::currentIndexChanged, this, &TuitionPage::modeChosen);
@@ -100,8 +105,11 @@ TuitionPage::TuitionPage(TdaneDB& data, QWidget* parent) : QWidget(parent), data
     connect(ustaw, &QPushButton::clicked, this, &TuitionPage::ustawClicked);
     for (QTabWidget* t : {seryjne, niestandardowe, standardowe})
         connect(t, &QTabWidget::currentChanged, this, &TuitionPage::refreshWhichScheme);
+    connect(seryjne, &QTabWidget::currentChanged, this, &TuitionPage::reloadInvoiceTitles);
 
-    fill(plan, TuitionPageData::plans(data_.adoc()));
+    const auto plans = TuitionPageData::plans(data_.adoc());
+    fill(plan, plans);
+    fill(odsetkiPlan, plans);
     fill(tryb, {});
     fill(kierunek, {});
     fill(specjalnosc, {});
@@ -166,6 +174,8 @@ QWidget* TuitionPage::buildSerial()
     ab->addStretch();
     al->addLayout(ab);
     niestandardowe->addTab(amounts, QStringLiteral("Wysokość czesnego"));
+    // This edition keeps the semester amounts off the page.
+    niestandardowe->setTabVisible(niestandardowe->count() - 1, false);
     auto editAmounts = [this](bool existing) {
         const qint64 id = chosenSpecialisation();
         if (id <= 0)
@@ -225,25 +235,12 @@ QWidget* TuitionPage::buildSerial()
     });
     connect(zapisz, &QPushButton::clicked, this, &TuitionPage::zapiszClicked);
 
-    auto* titles = new QWidget;
-    auto* tl = new QVBoxLayout(titles);
-    tytulyFaktur = new QPushButton(QStringLiteral("Tytuły faktur"));
-    tytulyFaktur->setEnabled(false); // until a specialisation is chosen
-    connect(tytulyFaktur, &QPushButton::clicked, this, [this] {
-        const StandardNames names = chosenNames();
-        if (names.isEmpty())
-            return;
-        InvoiceTitlesDialog dialog(data_.adoc(), this);
-        if (dialog.showPair(names.specjalnosc, names.kierunek))
-            dialog.exec();
-    });
-    tl->addWidget(tytulyFaktur, 0, Qt::AlignLeft);
-    tl->addStretch();
+    tytulyFaktur = new InvoiceTitlesPanel(data_.adoc());
 
     seryjne->addTab(niestandardowe, QStringLiteral("Niestandardowe"));
     seryjne->addTab(standardowe, QStringLiteral("Standardowe"));
     seryjne->addTab(preview, QStringLiteral("Podgląd"));
-    seryjne->addTab(titles, QStringLiteral("Tytuły faktur"));
+    seryjne->addTab(tytulyFaktur, QStringLiteral("Tytuły faktur"));
     return seryjne;
 }
 
@@ -344,6 +341,32 @@ QWidget* TuitionPage::buildNaliczanie()
     return box;
 }
 
+QWidget* TuitionPage::buildOdsetki()
+{
+    auto* box = new QGroupBox(QStringLiteral("Odsetki"));
+    auto* g = new QGridLayout(box);
+    odsetkiPlan = new QComboBox;
+    odsetkiPlan->setObjectName(QStringLiteral("odsetkiPlan"));
+    odsetkiPlan->setMinimumWidth(200);
+    odsetkiOd = new DateEdit(Clock::today());
+    odsetkiDo = new DateEdit(Clock::today());
+    odsetkiUstaw = new QPushButton(QStringLiteral("Ustaw"));
+    odsetkiPostep = new QProgressBar;
+    g->addWidget(new QLabel(QStringLiteral("Plan:")), 0, 0);
+    g->addWidget(odsetkiPlan, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Od:")), 1, 0);
+    g->addWidget(odsetkiOd, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Do:")), 1, 2);
+    g->addWidget(odsetkiDo, 1, 3);
+    g->addWidget(odsetkiUstaw, 0, 4);
+    g->addWidget(odsetkiPostep, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    connect(odsetkiUstaw, &QPushButton::clicked, this, &TuitionPage::odsetkiUstawClicked);
+    connect(odsetkiPlan, &QComboBox::currentIndexChanged, this, &TuitionPage::refreshState);
+    return box;
+}
+
 void TuitionPage::wireGrid(SchemeGrid* g)
 {
     connect(g->dodaj, &QPushButton::clicked, this, [this, g] { addClicked(g); });
@@ -397,6 +420,31 @@ void TuitionPage::choose(qint64 planId, qint64 mode, qint64 field, qint64 specia
     select(tryb, mode);
     select(kierunek, field);
     select(specjalnosc, specialisationId);
+}
+
+void TuitionPage::preparePickers()
+{
+    if (walking_)
+        return;
+    const auto plans = TuitionPageData::plans(data_.adoc());
+    const auto refill = [&](QComboBox* box) {
+        const qint64 chosen = box->currentData().toLongLong();
+        const QSignalBlocker block(box);
+        fill(box, plans);
+        select(box, chosen);
+        return box->currentData().toLongLong() == chosen;
+    };
+    refill(odsetkiPlan);
+    // A plan gone from the list takes its mode, field and specialisation with it.
+    const qint64 chosen = plan->currentData().toLongLong();
+    if (!refill(plan) || !chosen) {
+        planChosen();
+    } else {
+        reloadCodes();
+        reloadSchemes();
+    }
+    reloadIncidental();
+    refreshState();
 }
 
 void TuitionPage::planChosen()
@@ -466,6 +514,7 @@ void TuitionPage::reloadSchemes()
     TSchematy service(data_.adoc());
     const qint64 id = chosenSpecialisation();
     const StandardNames names = chosenNames();
+    reloadInvoiceTitles();
     for (SchemeGrid* g : nonStandardGrids)
         g->show(id > 0 ? service.nonStandard(id, g->kind()) : Schemat());
     for (SchemeGrid* g : standardGrids)
@@ -473,10 +522,21 @@ void TuitionPage::reloadSchemes()
     refreshWhichScheme();
 }
 
+void TuitionPage::reloadInvoiceTitles()
+{
+    // Read only while shown: opening a pair adds its missing rows.
+    if (seryjne->currentWidget() != tytulyFaktur)
+        return;
+    const StandardNames names = chosenNames();
+    if (names.isEmpty())
+        tytulyFaktur->clear();
+    else
+        tytulyFaktur->showPair(names.specjalnosc, names.kierunek);
+}
+
 void TuitionPage::refreshWhichScheme()
 {
     const bool chosen = chosenSpecialisation() > 0;
-    tytulyFaktur->setEnabled(chosen);
     auto line = [&](bool onStandard, int kind) {
         const int ns = kind < 3 ? int(nonStandardGrids[kind]->rows().size()) : 0;
         return TuitionRules::whichSchemeText(chosen, onStandard, ns, int(standardGrids[kind]->rows().size()));
@@ -686,6 +746,37 @@ void TuitionPage::naliczClicked()
     Messages::warning(this, text, QStringLiteral("Koniec"));
 }
 
+void TuitionPage::odsetkiUstawClicked()
+{
+    const qint64 planId = odsetkiPlan->currentData().toLongLong();
+    if (walking_ || planId <= 0)
+        return;
+    walking_ = true;
+    refreshState();
+    BalanceRecalculation recalc(data_.adoc(), data_.who(), holidayCalendar());
+    NoInterestPeriods::PlanResult result;
+    const QString refused = NoInterestPeriods::addToPlan(data_.adoc(), planId, odsetkiOd->date(), odsetkiDo->date(), data_.who(),
+                                                         &recalc, &result, [this](int done, int total) {
+                                                             odsetkiPostep->setMaximum(total);
+                                                             odsetkiPostep->setValue(done);
+                                                             QApplication::processEvents();
+                                                         });
+    walking_ = false;
+    refreshState();
+    if (!refused.isEmpty()) {
+        odsetkiPostep->setValue(0);
+        Messages::error(this, refused);
+        return;
+    }
+    reloadPreview();
+    if (CurrentStudent* current = CurrentStudent::of(data_))
+        current->refresh();
+    QString text = QStringLiteral("Okres bez odsetek dodano studentom: %1, przeliczono: %2.").arg(result.added).arg(result.recalculated);
+    if (!result.notRecalculated.isEmpty())
+        text += QStringLiteral("\nNie przeliczono salda i odsetek %1 studentów; przyczyny są w dzienniku błędów.").arg(result.notRecalculated.size());
+    Messages::information(this, text, QStringLiteral("Odsetki"));
+}
+
 void TuitionPage::refreshState()
 {
     const bool chosen = chosenSpecialisation() > 0;
@@ -694,6 +785,8 @@ void TuitionPage::refreshState()
                        static_cast<QWidget*>(zarzadzanieKodami)})
         w->setEnabled(!walking_);
     nalicz->setEnabled(!walking_ && chosen);
+    odsetkiPlan->setEnabled(!walking_);
+    odsetkiUstaw->setEnabled(!walking_ && odsetkiPlan->currentData().toLongLong() > 0);
     ustaw->setEnabled(chosen);
     for (SchemeGrid* g : nonStandardGrids + standardGrids) {
         g->dodaj->setEnabled(chosen);

@@ -7,6 +7,8 @@
 #include <functional>
 
 class TdaneDB;
+class DateEdit;
+class InvoiceTitlesPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,8 +19,9 @@ class QTabWidget;
 class QTableWidget;
 class SchemeGrid;
 
-// "Wysokość czesnego": the schemes of a specialisation, its tuition amounts,
-// the preview of its students, the incidental schemes and "Nalicz".
+// The tuition page ("Czesne" on the bar): the schemes of a specialisation,
+// its tuition amounts, the preview of its students, the invoice titles, the
+// incidental schemes, "Nalicz" and the no-interest period of a plan.
 class TuitionPage : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +29,12 @@ public:
 
     // Chooses plan, mode, field and specialisation as the card's link does.
     void choose(qint64 plan, qint64 mode, qint64 field, qint64 specialisation);
+    // Each time the bar opens the page: the plan and code lists read anew
+    // (another workstation may have added some), the choices kept.
+    void preparePickers();
     void naliczClicked();
+    // "Ustaw" of the group "Odsetki".
+    void odsetkiUstawClicked();
 
     // How dialogs run and files are asked for; tests answer them.
     std::function<int(QDialog&)> runDialog;
@@ -56,12 +64,18 @@ public:
     QTableWidget* podglad = nullptr;
     QTableWidget* podgladObciazenia = nullptr;
     QPushButton* zapisz = nullptr;
-    QPushButton* tytulyFaktur = nullptr;
+    InvoiceTitlesPanel* tytulyFaktur = nullptr;
     QTableWidget* listaSchematow = nullptr;
     SchemeGrid* listaRat = nullptr;
     QPushButton* nalicz = nullptr;
     QCheckBox* tylkoWybrana = nullptr;
     QProgressBar* postep = nullptr;
+    // Group "Odsetki".
+    QComboBox* odsetkiPlan = nullptr;
+    DateEdit* odsetkiOd = nullptr;
+    DateEdit* odsetkiDo = nullptr;
+    QPushButton* odsetkiUstaw = nullptr;
+    QProgressBar* odsetkiPostep = nullptr;
 
     qint64 chosenSpecialisation() const;
     QString chosenCode() const;
@@ -72,6 +86,8 @@ private:
     QWidget* buildSerial();
     QWidget* buildIncidental();
     QWidget* buildNaliczanie();
+    QWidget* buildOdsetki();
+    void reloadInvoiceTitles();
     void wireGrid(SchemeGrid* grid);
     void planChosen();
     void modeChosen();

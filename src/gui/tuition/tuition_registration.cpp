@@ -4,6 +4,7 @@
 #include "core/data/student_hooks.h"
 #include "core/register/current_student.h"
 #include "core/register/history.h"
+#include "core/security/new_security.h"
 #include "core/tuition/generation.h"
 #include "gui/main/main_window.h"
 #include "gui/main/page_registry.h"
@@ -11,11 +12,13 @@
 #include "gui/register/student_card_page.h"
 #include "gui/tuition/scheme_name_dialogs.h"
 #include "gui/tuition/student_tuition_dialog.h"
+#include "gui/tuition/premium_tab.h"
 #include "gui/tuition/tuition_page.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStackedWidget>
 
 namespace {
 TNaliczanie::Ask askOn(QWidget* parent)
@@ -50,6 +53,26 @@ void serial(StudentCardPage& card)
     afterGeneration(card, r);
 }
 
+// "Pokaż schematy czesnego": the tuition page at the student's plan, mode,
+// field and specialisation.
+void showSchemes(StudentCardPage& card)
+{
+    Tmain* window = card.main();
+    if (!window || !card.data().security().Permit(QStringLiteral("Czesne")))
+        return;
+    window->selectPage(4);
+    QWidget* shown = window->strony->widget(4);
+    auto* page = qobject_cast<TuitionPage*>(shown);
+    if (!page && shown)
+        page = shown->findChild<TuitionPage*>();
+    if (!page)
+        return;
+    CurrentStudent& s = card.student();
+    const auto key = [&s](const char* column) { return s.value(QString::fromLatin1(column)).toLongLong(); };
+    page->preparePickers();
+    page->choose(key("Plan"), key("Tryb"), key("Kierunek"), key("Specjalnosc"));
+}
+
 void incidental(StudentCardPage& card)
 {
     const qint64 id = card.student().id();
@@ -70,7 +93,9 @@ void incidental(StudentCardPage& card)
 
 void registerTuitionPages()
 {
-    registerMainPage(2, QStringLiteral("str_wysokosc"), [](PageContext& c) -> QWidget* {
+    // The bar's "Czesne" (tag 4) opens the schemes; page 2 (the fee amounts)
+    // has no way in in this edition.
+    registerMainPage(4, QStringLiteral("str_czesne"), [](PageContext& c) -> QWidget* {
         auto* page = new TuitionPage(c.data);
         TdaneDB* data = &c.data;
         QMainWindow* main = &c.main;
@@ -79,8 +104,15 @@ void registerTuitionPages()
                 if (auto* window = qobject_cast<Tmain*>(main))
                     window->selectPage(0);
         };
+        if (auto* window = qobject_cast<Tmain*>(main))
+            QObject::connect(window, &Tmain::barPageOpened, page, [page](int tag) {
+                if (tag == 4)
+                    page->preparePickers();
+            });
         return page;
     });
+    CardExtensions::setShowSchemes(showSchemes);
+    registerPremiumCardTab();
     CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 40, QStringLiteral("Nalicz obciążenia seryjne..."), serial);
     CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 41, QStringLiteral("Nalicz obciążenia incydentalne..."), incidental);
     CardExtensions::registerMenuAction(CardExtensions::Menu::Platnosci, 30, QStringLiteral("Czesne..."), [](StudentCardPage& card) {

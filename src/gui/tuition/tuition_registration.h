@@ -1,5 +1,5 @@
 #pragma once
 
-// The tuition page (main page 2) and the card's generation entries and
-// payment-kind change.
+// The tuition page (main page 4, "Czesne" on the bar), the card's generation
+// entries, payment-kind change, link to the schemes and tab "Premium".
 void registerTuitionPages();

@@ -202,28 +202,81 @@ TEST_F(RecalculationServiceTest, RatePeriodChecks)
     EXPECT_TRUE(RatePeriods::list(db()).isEmpty());
 }
 
-TEST_F(RecalculationServiceTest, NoInterestPeriodsForOneStudentOrAPlan)
+TEST_F(RecalculationServiceTest, NoInterestPeriodsOfOneStudentStayHisOwn)
 {
     const QString who = QStringLiteral("test");
     const qint64 s = student();
+    const qint64 other = student();
     EXPECT_EQ(NoInterestPeriods::add(db(), s, QDate(2026, 3, 1), QDate(2026, 2, 1), who),
               QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
-    EXPECT_EQ(NoInterestPeriods::add(db(), s, QDate(2026, 3, 1), QDate(2026, 3, 31), who), QString());
-    const qint64 ido = NoInterestPeriods::forStudent(db(), s).at(0).ido;
-    EXPECT_EQ(NoInterestPeriods::change(db(), ido, QDate(2026, 4, 1), QDate(2026, 4, 30), who), QString());
-    EXPECT_EQ(NoInterestPeriods::forStudent(db(), s).at(0).od, QDate(2026, 4, 1));
-    EXPECT_EQ(NoInterestPeriods::remove(db(), ido, who), QString());
+    EXPECT_EQ(NoInterestPeriods::add(db(), other + 100, QDate(2026, 3, 1), QDate(2026, 3, 31), who),
+              QStringLiteral("Nie ma studenta o numerze %1.").arg(other + 100));
+    qint64 ido = 0;
+    EXPECT_EQ(NoInterestPeriods::add(db(), s, QDate(2026, 3, 1), QDate(2026, 3, 31), who, &ido), QString());
+    ASSERT_EQ(NoInterestPeriods::forStudent(db(), s).at(0).ido, ido);
+    // Another student's key changes and deletes nothing.
+    const QString notHis = QStringLiteral("Student %1 nie ma okresu bez odsetek o numerze %2.").arg(other).arg(ido);
+    EXPECT_EQ(NoInterestPeriods::change(db(), other, ido, QDate(2026, 4, 1), QDate(2026, 4, 30), who), notHis);
+    EXPECT_EQ(NoInterestPeriods::remove(db(), other, ido, who), notHis);
+    EXPECT_EQ(NoInterestPeriods::forStudent(db(), s).at(0).od, QDate(2026, 3, 1));
+    EXPECT_EQ(NoInterestPeriods::change(db(), s, ido, QDate(2026, 4, 1), QDate(2026, 4, 30), who), QString());
+    EXPECT_EQ(NoInterestPeriods::forStudent(db(), s).at(0).to, QDate(2026, 4, 30));
+    EXPECT_EQ(NoInterestPeriods::remove(db(), s, ido, who), QString());
     EXPECT_TRUE(NoInterestPeriods::forStudent(db(), s).isEmpty());
+}
 
-    for (int i = 0; i < 3; ++i)
-        db().exec(QStringLiteral("insert into studenci (Nazwisko, Plan) values ('X', :p)"), {{QStringLiteral("p"), i < 2 ? 7 : 8}});
-    int added = 0, progressCalls = 0;
-    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 7, QDate(2026, 5, 1), QDate(2026, 5, 31), who, &added,
-                                           [&](int, int total) { ++progressCalls; EXPECT_EQ(total, 2); }),
+TEST_F(RecalculationServiceTest, PlanPeriodIsAllOrNothingAndRecalculatesEachStudent)
+{
+    const QString who = QStringLiteral("test");
+    db().exec(QStringLiteral("insert into plany (IDPlanu, NazwaPlanu) values (7, 'A'), (8, 'B'), (9, 'C')"));
+    db().exec(QStringLiteral("insert into procenty (od, do, procent) values ('2026-01-01', '2026-12-31', 10)"));
+    QList<qint64> students;
+    for (int i = 0; i < 4; ++i) {
+        const qint64 s = student(i == 3 ? 2 : 0); // a graduate of the plan gets the period too
+        db().exec(QStringLiteral("update studenci set Plan=7 where ID= :id"), {{QStringLiteral("id"), s}});
+        charge(s, "Czesne", "1000.00", QDate(2026, 11, 2));
+        students << s;
+    }
+    const qint64 outside = student();
+    charge(outside, "Czesne", "1000.00", QDate(2026, 11, 2));
+    BalanceRecalculation recalc(db(), who, calendar);
+    recalc.recalculateStudents(students + QList<qint64>{outside});
+    const std::string owed = stored(outside).second;
+    ASSERT_NE(owed, "0");
+
+    // A student the insert fails on takes the whole plan back with him.
+    failWrites(QStringLiteral("nieodsetki"), QStringLiteral("insert"), QStringLiteral("new.id = %1").arg(students[2]),
+               QStringLiteral("awaria zapisu"));
+    NoInterestPeriods::PlanResult result;
+    EXPECT_FALSE(NoInterestPeriods::addToPlan(db(), 7, QDate(2026, 11, 1), QDate(2026, 12, 31), who, &recalc, &result).isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 0);
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(stored(students[0]).second, owed);
+    healWrites();
+
+    std::vector<std::pair<int, int>> steps;
+    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 7, QDate(2026, 11, 1), QDate(2026, 12, 31), who, &recalc, &result,
+                                           [&](int done, int total) { steps.emplace_back(done, total); }),
               QString());
-    EXPECT_EQ(added, 2);
-    EXPECT_EQ(progressCalls, 2);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 2);
+    EXPECT_EQ(result.added, 4);
+    EXPECT_EQ(result.recalculated, 4);
+    EXPECT_TRUE(result.notRecalculated.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 4);
+    for (qint64 s : students)
+        EXPECT_EQ(stored(s), std::make_pair(std::string("-1000.0000"), std::string("0.0000"))) << s;
+    EXPECT_EQ(stored(outside).second, owed);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), std::make_pair(1, 8));
+    EXPECT_EQ(steps.back(), std::make_pair(8, 8));
+
+    // Refusals name what is wrong and write nothing.
+    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 9, QDate(2026, 11, 1), QDate(2026, 12, 31), who, &recalc),
+              QStringLiteral("W wybranym planie nie ma studentów."));
+    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 99, QDate(2026, 11, 1), QDate(2026, 12, 31), who, &recalc),
+              QStringLiteral("Nie ma planu o numerze 99."));
+    EXPECT_EQ(NoInterestPeriods::addToPlan(db(), 7, QDate(2026, 12, 1), QDate(2026, 11, 1), who, &recalc),
+              QStringLiteral("Data „Do:” nie może być wcześniejsza niż data „Od:”."));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki")).toInt(), 4);
 }
 
 TEST_F(RecalculationServiceTest, HooksRecalculateOnlyWhileAutomatic)

@@ -1,3 +1,4 @@
+#include "core/demo/demo_data.h"
 #include "core/tuition/generation.h"
 #include "core/tuition/promotion_codes.h"
 #include "core/util/clock.h"
@@ -238,4 +239,38 @@ TEST_F(GenerationTest, NaliczWritesOnlyStudentsWithoutChargesAndCounts)
     const NaliczCounts one = service().Nalicz(snap, nullptr);
     EXPECT_EQ(one.generated, 1);
     EXPECT_EQ(charges(semester), QStringList({QStringLiteral("Semestr|2025-10-01|3000.00|1031")}));
+}
+
+// The demo register comes with schemes: every active student's serial
+// generation finds one, in his specialisation's currency, at his contract's offsets.
+class DemoSchemesTest : public DatabaseTest {};
+
+TEST_F(DemoSchemesTest, EveryDemoStudentCanBeGeneratedFor)
+{
+    DemoOptions options;
+    options.students = 60;
+    fillDemoData(db(), options);
+    TNaliczanie service(db(), QStringLiteral("Anna Kasjer"));
+    Query q(db(), QStringLiteral("select s.ID, s.DataUmowy, p.LCID from studenci s join specjalnosci p on p.IDSpecjalnosci=s.Specjalnosc "
+                                 "where s.status=0 order by s.ID"));
+    q.exec();
+    QList<std::tuple<qint64, QDate, int>> students;
+    while (q.next())
+        students.append({q.toInt64(QStringLiteral("ID")), q.date(QStringLiteral("DataUmowy")), q.toInt(QStringLiteral("LCID"))});
+    ASSERT_GT(students.size(), 20);
+    bool euro = false;
+    for (const auto& [id, contract, lcid] : students) {
+        const GenerationResult r = service.Seryjne(id, [](const QString&) { return true; });
+        ASSERT_TRUE(r.ok()) << id << " " << r.message.toStdString();
+        EXPECT_EQ(r.written, 5) << id; // the enrolment fee and four quarterly instalments
+        const SqlParams student = {{QStringLiteral("s"), id}};
+        if (lcid == 1045)
+            EXPECT_EQ(scalarMoment(QStringLiteral("select min(DataWymagalnosci) from obciazenia where IDStudenta= :s and Zaplacone=0 "
+                                                  "and ZaCo like '%rata 1/4%'"), student).date(),
+                      contract.addDays(14)) << id;
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from obciazenia where IDStudenta= :s and Zaplacone=0 and lcid<> :l"),
+                              {{QStringLiteral("s"), id}, {QStringLiteral("l"), lcid}}).toInt(), 0) << id;
+        euro = euro || lcid == 1031;
+    }
+    EXPECT_TRUE(euro);
 }

@@ -3,7 +3,7 @@
 #include "gui/invoicing/charge_invoice_title_dialog.h"
 #include "gui/invoicing/invoice_print_action.h"
 #include "gui/invoicing/invoice_print_menu.h"
-#include "gui/invoicing/invoice_titles_dialog.h"
+#include "gui/invoicing/invoice_titles_panel.h"
 #include "gui/register/card_extensions.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
@@ -134,7 +134,7 @@ TEST_F(InvoicePrintingTest, MenuEntriesAndThePreviousSurnameCheckItem)
 TEST_F(InvoicePrintingTest, TitleDialogsStoreWhatIsPrinted)
 {
     db().exec(QStringLiteral("insert into raty (tytul, NazwaSpec, NazwaKier, czesne) values ('Czesne 1', 'Finanse', 'Ekonomia', 0)"));
-    InvoiceTitlesDialog titles(db(), nullptr);
+    InvoiceTitlesPanel titles(db(), nullptr);
     ASSERT_TRUE(titles.showPair(QStringLiteral("Finanse"), QStringLiteral("Ekonomia")));
     ASSERT_EQ(titles.model()->rowCount(), 1);
     titles.show();

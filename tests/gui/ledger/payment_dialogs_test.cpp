@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_fixture.h"
 #include "core/ledger/payment_change.h"
 #include "core/ledger/payments.h"
+#include "gui/invoicing/charge_invoice_title_dialog.h"
 #include "gui/ledger/change_payment_dialog.h"
 #include "gui/ledger/new_payment_dialog.h"
 #include "gui/ledger/payment_charges_dialog.h"
@@ -15,6 +16,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +106,51 @@ TEST_F(PaymentDialogsTest, ChangePaymentDialogChecksAChangedNumberAndStoresTheCh
     EXPECT_EQ(count(QStringLiteral("select count(*) from faktury where Numer=3")), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select ZaCo from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toString(),
               QStringLiteral("Czesne za semestr zimowy"));
+}
+
+TEST_F(PaymentDialogsTest, ZmienBesideTheChargesSetsTheSelectedChargesInvoiceTitle)
+{
+    const qint64 idw = pay({first, second});
+    db().exec(QStringLiteral("update obciazenia set TytulFaktura='Tuition fee' where IDObciazenia= :o"), {{QStringLiteral("o"), first}});
+    const auto payment = loadPaymentForChange(db(), idw, student);
+    ASSERT_TRUE(payment.has_value());
+    Tfrmzmienplatnosc dialog(db(), QStringLiteral("kasjer"), *payment, false);
+    dialog.show();
+    EXPECT_FALSE(dialog.zmienTytulButton()->isEnabled()); // nothing selected yet
+    QTreeWidgetItem* line = dialog.chargeGrid()->topLevelItem(1);
+    ASSERT_EQ(line->data(0, Qt::UserRole).toLongLong(), second);
+    dialog.chargeGrid()->setCurrentItem(line);
+    ASSERT_TRUE(dialog.zmienTytulButton()->isEnabled());
+
+    QStringList offered;
+    dialog.runDialog = [&](QDialog& d) {
+        auto* title = qobject_cast<ChargeInvoiceTitleDialog*>(&d);
+        EXPECT_NE(title, nullptr);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Tytuł na fakturze"));
+        for (int i = 0; i < title->nowaWartosc()->count(); ++i)
+            offered << title->nowaWartosc()->itemText(i);
+        title->nowaWartosc()->setCurrentText(QStringLiteral("Tuition fee"));
+        screenshot(&d, QStringLiteral("frmzmienplatnosc-tytul-na-fakturze"));
+        d.accept();
+        return d.result();
+    };
+    dialog.zmienTytulButton()->click();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Tuition fee")));
+    EXPECT_EQ(line->text(1), QStringLiteral("Tuition fee"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select TytulFaktura from obciazenia where IDObciazenia= :o"), {{QStringLiteral("o"), second}}).toString(),
+              QStringLiteral("Tuition fee"));
+    screenshot(&dialog, QStringLiteral("frmzmienplatnosc-zmien"));
+
+    // "Anuluj" leaves the line and the charge as they were.
+    dialog.runDialog = [](QDialog& d) {
+        qobject_cast<ChargeInvoiceTitleDialog*>(&d)->nowaWartosc()->setCurrentText(QStringLiteral("Inny"));
+        d.reject();
+        return d.result();
+    };
+    dialog.chargeGrid()->setCurrentItem(dialog.chargeGrid()->topLevelItem(0));
+    dialog.zmienTytulButton()->click();
+    EXPECT_EQ(dialog.chargeGrid()->topLevelItem(0)->text(1), QStringLiteral("Tuition fee"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from obciazenia where TytulFaktura='Inny'")).toInt(), 0);
 }
 
 TEST_F(PaymentDialogsTest, ChargesOfAPaymentMustAddUpBeforeOk)

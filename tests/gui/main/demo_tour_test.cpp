@@ -9,12 +9,20 @@
 #include "gui/ledger/year_planner.h"
 #include "gui/main/desktop_page.h"
 #include "gui/main/main_window.h"
+#include "gui/main/navigation_bar.h"
 #include "gui/main/window_rules.h"
 #include "gui/register/payer_list_panel.h"
 #include "gui/register/payers_page.h"
 #include "gui/register/register_pages.h"
 #include "gui/register/search_page.h"
 #include "gui/screenshot.h"
+#include "gui/invoicing/invoice_titles_panel.h"
+#include "gui/register/student_card_page.h"
+#include "gui/tuition/scheme_grid.h"
+#include "gui/tuition/tuition_page.h"
+#include "gui/tuition/tuition_registration.h"
+#include "core/invoicing/invoice_titles.h"
+#include "core/register/current_student.h"
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
@@ -26,6 +34,9 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -50,6 +61,7 @@ protected:
         registerRegisterPages();
         registerLedger();
         registerLedgerPages();
+        registerTuitionPages();
         data = std::make_unique<TdaneDB>(openAnother());
         ScriptedLogin face;
         face.attempts = {{kwestor.value(0), kwestor.value(1)}};
@@ -205,4 +217,73 @@ TEST_F(DemoTourTest, AdditionalDataFitsAndTakesTheNextRate)
     EXPECT_EQ(rates->model()->index(24, 1).data().toString(), QStringLiteral("31.12.2027"));
     EXPECT_EQ(rates->currentIndex().row(), 24);
     screenshot(window.get(), QStringLiteral("tour-10-additional-data-next-rate"));
+}
+
+TEST_F(DemoTourTest, TuitionFromTheBarAndFromTheCardsLink)
+{
+    // The bar's "Czesne" opens the schemes, worded as this edition words them,
+    // with the plans read anew (one added since the start is there).
+    db().exec(QStringLiteral("insert into plany (NazwaPlanu, ukryj) values ('2027/2028W-Studia podyplomowe', 0)"));
+    int czesne = -1;
+    for (int i = 0; i < window->menu->buttonCount(0); ++i)
+        if (window->menu->button(0, i)->text() == QStringLiteral("Czesne"))
+            czesne = i;
+    ASSERT_GE(czesne, 0);
+    window->barButtonClicked(0, czesne);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->currentPage(), 4);
+    auto* tuition = qobject_cast<TuitionPage*>(window->strony->currentWidget());
+    ASSERT_NE(tuition, nullptr);
+    EXPECT_EQ(tuition->objectName(), QStringLiteral("str_czesne"));
+    EXPECT_GE(tuition->plan->findText(QStringLiteral("2027/2028W-Studia podyplomowe")), 0);
+    EXPECT_GE(tuition->odsetkiPlan->findText(QStringLiteral("2027/2028W-Studia podyplomowe")), 0);
+    const QStringList kinds = {QStringLiteral("Czesne kwartalne"), QStringLiteral("Czesne semestralne"), QStringLiteral("Czesne jednorazowe")};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(tuition->niestandardowe->tabText(k), kinds[k]);
+        EXPECT_EQ(tuition->standardowe->tabText(k), kinds[k]);
+    }
+    EXPECT_EQ(tuition->standardowe->tabText(3), QStringLiteral("Raty 6"));
+    EXPECT_EQ(tuition->niestandardowe->tabText(3), QStringLiteral("Wysokość czesnego"));
+    EXPECT_FALSE(tuition->niestandardowe->isTabVisible(3));
+    screenshot(window.get(), QStringLiteral("tour-11-tuition-from-the-bar"));
+
+    // The card's link opens the page at the student's specialisation, whose
+    // demo schemes are ready for the generation.
+    const qint64 id = db().scalar(QStringLiteral("select min(s.ID) from studenci s join specjalnosci p on p.IDSpecjalnosci=s.Specjalnosc "
+                                                 "where s.status=0 and p.LCID=1045"))
+                          .toLongLong();
+    ASSERT_TRUE(CurrentStudent::of(*data)->locate(id));
+    window->selectPage(0);
+    auto* card = qobject_cast<StudentCardPage*>(window->strony->widget(0));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->schematy->isVisible());
+    screenshot(window.get(), QStringLiteral("tour-12-card-with-the-schemes-link"));
+    card->schematy->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->currentPage(), 4);
+    const qint64 specialisation = db().scalar(QStringLiteral("select Specjalnosc from studenci where ID= :id"), {{QStringLiteral("id"), id}}).toLongLong();
+    EXPECT_EQ(tuition->chosenSpecialisation(), specialisation);
+    tuition->seryjne->setCurrentWidget(tuition->standardowe);
+    EXPECT_EQ(tuition->standardGrids[0]->rows().size(), 5);
+    EXPECT_EQ(tuition->standardGrids[2]->rows().size(), 2);
+    EXPECT_EQ(tuition->standardGrids[0]->whichScheme->text(),
+              QStringLiteral("Studentom będą naliczane raty czesnego wg. schematu standardowego, widocznego w tym oknie."));
+    screenshot(window.get(), QStringLiteral("tour-13-tuition-at-the-students-specialisation"));
+
+    // "Tytuły faktur" lists the schemes' titles of the pair, ready for "Zmień".
+    tuition->seryjne->setCurrentWidget(tuition->tytulyFaktur);
+    EXPECT_EQ(tuition->tytulyFaktur->model()->rowCount(), 8);
+    screenshot(window.get(), QStringLiteral("tour-14-tuition-invoice-titles"));
+
+    // "Ustaw" of "Odsetki": a period for every student of the plan.
+    const qint64 plan = db().scalar(QStringLiteral("select Plan from studenci where ID= :id"), {{QStringLiteral("id"), id}}).toLongLong();
+    const int ofPlan = db().scalar(QStringLiteral("select count(*) from studenci where Plan= :p"), {{QStringLiteral("p"), plan}}).toInt();
+    tuition->odsetkiPlan->setCurrentIndex(tuition->odsetkiPlan->findData(plan));
+    tuition->odsetkiOd->setDate(QDate(2026, 12, 1));
+    tuition->odsetkiDo->setDate(QDate(2026, 12, 31));
+    ASSERT_TRUE(tuition->odsetkiUstaw->isEnabled());
+    tuition->odsetkiUstaw->click();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nieodsetki where od= :d"), {{QStringLiteral("d"), QDate(2026, 12, 1)}}).toInt(), ofPlan);
+    EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("Odsetki: Okres bez odsetek dodano studentom: %1, przeliczono: %1.").arg(ofPlan));
+    screenshot(window.get(), QStringLiteral("tour-15-tuition-no-interest-for-a-plan"));
 }

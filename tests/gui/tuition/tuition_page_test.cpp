@@ -1,6 +1,7 @@
 #include "core/data/data_module.h"
 #include "core/tuition/promotion_codes.h"
 #include "core/util/program_folder.h"
+#include "gui/invoicing/invoice_titles_panel.h"
 #include "gui/screenshot.h"
 #include "gui/tuition/promotion_codes_dialog.h"
 #include "gui/tuition/scheme_grid.h"

@@ -18,3 +18,4 @@ Migration migrationInvoiceTitles();
 Migration migrationStatementRegisters();
 Migration migrationOtherTransactions();
 Migration migrationPostedStatementLines();
+Migration migrationPremiumDiscounts();

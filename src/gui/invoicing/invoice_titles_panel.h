@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QWidget>
 
 class Database;
 class InvoiceTitlesModel;
@@ -9,15 +10,17 @@ class QTableView;
 
 // "Tytuły faktur": the printed titles of one specialisation's and field of
 // study's instalments. Opening a pair adds the instalment titles that have
-// no row yet; "Zmień" edits the selected row.
-class InvoiceTitlesDialog : public QDialog {
+// no row yet; "Zmień" (or a double-click) edits the selected row.
+class InvoiceTitlesPanel : public QWidget {
     Q_OBJECT
 public:
-    InvoiceTitlesDialog(Database& db, QWidget* parent = nullptr);
+    InvoiceTitlesPanel(Database& db, QWidget* parent = nullptr);
 
     // Shows the pair's rows; false (with the message shown) when the
     // database failed.
     bool showPair(const QString& nazwaSpec, const QString& nazwaKier);
+    // No pair: the grid is empty and "Zmień" disabled.
+    void clear();
     // "Zmień" on the selected row.
     void zmien();
 

@@ -1,4 +1,4 @@
-#include "gui/invoicing/invoice_titles_dialog.h"
+#include "gui/invoicing/invoice_titles_panel.h"
 
 #include "core/data/db_error.h"
 #include "core/invoicing/invoice_titles.h"
@@ -12,10 +12,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-InvoiceTitlesDialog::InvoiceTitlesDialog(Database& db, QWidget* parent) : QDialog(parent), db_(db)
+InvoiceTitlesPanel::InvoiceTitlesPanel(Database& db, QWidget* parent) : QWidget(parent), db_(db)
 {
     setObjectName(QStringLiteral("TytulyFaktur"));
-    setWindowTitle(QStringLiteral("Tytuły faktur"));
     model_ = new InvoiceTitlesModel(this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("grid"));
@@ -28,22 +27,28 @@ InvoiceTitlesDialog::InvoiceTitlesDialog(Database& db, QWidget* parent) : QDialo
     grid_->setColumnWidth(0, 260);
     zmien_ = new QPushButton(QStringLiteral("Zmień"), this);
     zmien_->setObjectName(QStringLiteral("zmien"));
-    connect(zmien_, &QPushButton::clicked, this, &InvoiceTitlesDialog::zmien);
-    connect(grid_, &QTableView::doubleClicked, this, &InvoiceTitlesDialog::zmien);
+    zmien_->setEnabled(false);
+    connect(zmien_, &QPushButton::clicked, this, &InvoiceTitlesPanel::zmien);
+    connect(grid_, &QTableView::doubleClicked, this, &InvoiceTitlesPanel::zmien);
 
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(zmien_);
     buttons->addStretch(1);
-    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
-    resize(640, 420);
 }
 
-bool InvoiceTitlesDialog::showPair(const QString& nazwaSpec, const QString& nazwaKier)
+void InvoiceTitlesPanel::clear()
+{
+    spec_.clear();
+    kier_.clear();
+    model_->setRows({});
+    zmien_->setEnabled(false);
+}
+
+bool InvoiceTitlesPanel::showPair(const QString& nazwaSpec, const QString& nazwaKier)
 {
     spec_ = nazwaSpec;
     kier_ = nazwaKier;
@@ -59,7 +64,7 @@ bool InvoiceTitlesDialog::showPair(const QString& nazwaSpec, const QString& nazw
     return true;
 }
 
-void InvoiceTitlesDialog::zmien()
+void InvoiceTitlesPanel::zmien()
 {
     const int index = grid_->currentIndex().row();
     const InvoiceTitleRow* row = model_->row(index);
