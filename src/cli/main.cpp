@@ -67,7 +67,11 @@ const char* const usage =
     "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
     "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n"
     "  registers check ROK [--json]           wyciągi niespójne: wartość Wyciagi różna od sumy przelewów dnia (status 1, gdy są)\n"
-    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n";
+    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n"
+    "  dispatch list [--student ID] [--json]  faktury czekające na wysłanie e-mailem\n"
+    "  dispatch send (--all | --student ID...) [--json]   wysyła czekające faktury (status 1, gdy któraś nie wyszła)\n"
+    "  dispatch message IDW --eml PLIK        zapisuje wiadomość z fakturą, niczego nie wysyłając\n"
+    "  mail test --to ADRES                   wiadomość próbna przez skonfigurowany serwer poczty\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -94,6 +98,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("tuition"), commandTuition},
         {QStringLiteral("promo"), commandPromo},
         {QStringLiteral("registers"), commandRegisters},
+        {QStringLiteral("dispatch"), commandDispatch},
+        {QStringLiteral("mail"), commandMail},
     };
     return table;
 }

@@ -22,6 +22,7 @@ const std::vector<Migration>& allMigrations()
         migrationInvoiceTitles(),
         migrationStatementRegisters(),
         migrationOtherTransactions(),
+        migrationPendingInvoicesIndex(),
     };
     return list;
 }
