@@ -29,7 +29,7 @@ for part in msg.walk():
         out["attachments"].append({"filename": part.get_filename(), "type": part.get_content_type(),
                                    "data": base64.b64encode(part.get_payload(decode=True)).decode()})
     elif part.get_content_type() == "text/plain":
-        out["body"] = part.get_content()
+        out["body"] = part.get_content().replace("\r\n", "\n")
         out["charset"] = part.get_content_charset()
         out["encoding"] = part["Content-Transfer-Encoding"]
 print(json.dumps(out))

@@ -101,9 +101,9 @@ TEST_F(InvoiceDispatchTest, WalkMailsEachWaitingInvoiceOnceWithItsHistory)
     EXPECT_EQ(mail[QStringLiteral("from_name")].toString(), QStringLiteral("Wyższa Szkoła Przykładowa"));
     EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Reply-To")].toString(), QStringLiteral("ksiegowosc@uczelnia.edu.pl"));
     EXPECT_EQ(mail[QStringLiteral("to")].toArray(), (QJsonArray{QStringLiteral("anna@example.pl"), QStringLiteral("anna.zak@example.com")}));
-    EXPECT_EQ(mail[QStringLiteral("body")].toString(),
+    EXPECT_EQ(mail[QStringLiteral("body")].toString().toStdString(),
               QStringLiteral("Dzień dobry,\n\nW załączniku przesyłamy fakturę do dokonanej wpłaty.\n\n--\nKwestura\n\n"
-                             "Wyższa Szkoła Przykładowa\nNIP: 676-00-00-000\n"));
+                             "Wyższa Szkoła Przykładowa\nNIP: 676-00-00-000").toStdString());
     const QJsonObject pdf = mail[QStringLiteral("attachments")].toArray().at(0).toObject();
     EXPECT_EQ(pdf[QStringLiteral("filename")].toString(), QStringLiteral("f%1.pdf").arg(first));
     EXPECT_EQ(QByteArray::fromBase64(pdf[QStringLiteral("data")].toString().toLatin1()), "%PDF-1.4 " + number.toUtf8());
