@@ -30,12 +30,12 @@ void BM_NothingWaiting(benchmark::State& state)
     auto db = Database::openSqlite(BenchRegister::databaseFile(), false);
     // What the step is handed: the active students in the walk's groups.
     std::vector<std::vector<qint64>> groups(1);
-    for (const BatchWalk::Student& s : BatchWalk::students(*db)) {
-        if (s.status != 0)
-            continue;
+    Query list(*db, QStringLiteral("select ID from studenci where status=0 order by ID"));
+    list.exec();
+    while (list.next()) {
         if (int(groups.back().size()) == BatchWalk::GroupSize)
             groups.emplace_back();
-        groups.back().push_back(s.id);
+        groups.back().push_back(list.toInt64(QStringLiteral("ID")));
     }
     size_t found = 0;
     for (auto _ : state) {

@@ -9,6 +9,9 @@
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace {
 const QString sentText = QStringLiteral("Wysłano maila z fakturą ");
 const QString problemText = QStringLiteral("Wystąpił problem przy wysłaniu maila z fakturą ");
@@ -88,10 +91,20 @@ std::vector<InvoiceDispatch::Pending> InvoiceDispatch::pending(Database& db, con
 {
     if (studentIds.empty())
         return {};
+    // The walk's groups are runs of keys: the range between the first and the
+    // last costs two values, where a list of a thousand bound keys costs more
+    // to bind than the empty index costs to read. Students of the range
+    // outside the group are left out here.
+    const auto [low, high] = std::minmax_element(studentIds.begin(), studentIds.end());
     Query q(db, pendingSelect.arg(db.dialect().useIndex(QStringLiteral("wplaty_do_wysylki")))
-                    + QStringLiteral("w.IDStudenta in (%1) order by w.IDStudenta, w.IDW").arg(Dialect::inList(QStringLiteral("s"), int(studentIds.size()))));
-    q.bindList(QStringLiteral("s"), QList<qint64>(studentIds.begin(), studentIds.end())).exec();
-    return readPending(q);
+                    + QStringLiteral("w.IDStudenta between :lo and :hi order by w.IDStudenta, w.IDW"));
+    q.bind({{QStringLiteral("lo"), *low}, {QStringLiteral("hi"), *high}}).exec();
+    std::vector<Pending> found = readPending(q);
+    if (found.empty())
+        return found;
+    const std::unordered_set<qint64> wanted(studentIds.begin(), studentIds.end());
+    std::erase_if(found, [&wanted](const Pending& p) { return !wanted.count(p.studentId); });
+    return found;
 }
 
 std::vector<InvoiceDispatch::Pending> InvoiceDispatch::pendingOfActiveStudents(Database& db)
