@@ -47,6 +47,10 @@ StudentGroupStep invoiceDispatchStep(InvoiceDispatch::PdfRenderer renderer)
         }
         if (run.session.stopped() && !run.stopSaid) {
             run.stopSaid = true;
+            // Settings that keep every message in (no server, no password)
+            // fail no message on its own; the run must still end as failed.
+            if (failures.empty())
+                failures.push_back({pending.front().studentId, run.session.stopReason(), QStringLiteral("MailError")});
             WriteLog(QStringLiteral("Wysyłanie faktur: ") + run.session.stopReason());
             data.saveErrorLog(run.session.stopReason(), QStringLiteral("MailError"));
         }

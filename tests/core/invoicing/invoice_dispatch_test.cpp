@@ -160,6 +160,23 @@ TEST_F(InvoiceDispatchTest, ServerDownLeavesEverythingForTheNextRun)
         EXPECT_TRUE(claimed(idw)) << idw;
 }
 
+// Without a mail password nothing is tried, nothing is lost, and the run
+// still ends as failed, saying why once.
+TEST_F(InvoiceDispatchTest, MissingSettingsFailTheRunAndKeepEverythingWaiting)
+{
+    const qint64 first = payment(student(QStringLiteral("a@example.pl")));
+    const qint64 second = payment(student(QStringLiteral("b@example.pl")));
+    Settings::setText(QStringLiteral("poczta/haslo"), QString());
+    EXPECT_EQ(walk().failed, 1);
+    EXPECT_FALSE(claimed(first));
+    EXPECT_FALSE(claimed(second));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from historia")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from errorLog where eMessage like '%Poczta nie jest skonfigurowana: brak poczta/haslo%'"))
+                  .toInt(),
+              2); // the student the walk counts, and the run's reason
+    EXPECT_EQ(server.connections(), 0);
+}
+
 // An invoice that cannot be drawn was never attempted: it waits for the next run.
 TEST_F(InvoiceDispatchTest, AnInvoiceThatCannotBeDrawnKeepsWaiting)
 {
