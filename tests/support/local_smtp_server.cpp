@@ -54,6 +54,21 @@ struct Certificates {
     QString file(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 };
 
+// What a program prints about `bytes`, handed to it as a file between
+// `before` and `after` (neither reader takes its input from a pipe).
+QByteArray outputOn(const QByteArray& bytes, const QString& program, const QStringList& before, const QStringList& after = {})
+{
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/input"));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QProcess p;
+    p.start(program, before + QStringList{file.fileName()} + after);
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
 const Certificates& certificates()
 {
     static const Certificates c;
@@ -149,15 +164,7 @@ QList<QByteArray> LocalSmtpServer::messages() const
 
 QJsonObject LocalSmtpServer::parse(const QByteArray& message)
 {
-    QTemporaryDir dir;
-    QFile file(dir.path() + QStringLiteral("/m.eml"));
-    file.open(QIODevice::WriteOnly);
-    file.write(message);
-    file.close();
-    QProcess p;
-    p.start(python, {QStringLiteral(SOLVARENTA_MAIL_PARSER), file.fileName()});
-    p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(outputOn(message, python, {QStringLiteral(SOLVARENTA_MAIL_PARSER)})).object();
 }
 
 QList<QJsonObject> LocalSmtpServer::envelopes() const
@@ -180,13 +187,6 @@ int LocalSmtpServer::connections() const
 
 QString pdfText(const QByteArray& pdf)
 {
-    QTemporaryDir dir;
-    QFile file(dir.path() + QStringLiteral("/f.pdf"));
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xa0), QLatin1Char(' '));
+    return QString::fromUtf8(outputOn(pdf, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, {QStringLiteral("-")}))
+        .replace(QChar(0xa0), QLatin1Char(' '));
 }

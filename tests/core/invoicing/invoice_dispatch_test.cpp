@@ -4,11 +4,13 @@
 #include "core/invoicing/invoice_dispatch_step.h"
 #include "core/invoicing/invoice_print.h"
 #include "core/mail/mail_session.h"
+#include "core/register/history.h"
 #include "core/shell/batch_walk.h"
 #include "support/local_smtp_server.h"
 #include "support/test_database.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSet>
 
@@ -57,13 +59,12 @@ protected:
         return idw;
     }
     bool claimed(qint64 idw) { return db().scalar(QStringLiteral("select InvSend from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toInt() == 1; }
+    // Oldest first.
     QStringList history(qint64 studentId)
     {
         QStringList texts;
-        Query q(db(), QStringLiteral("select zdarzenie from historia where idstudenta= :s order by idhis"));
-        q.bind(QStringLiteral("s"), studentId).exec();
-        while (q.next())
-            texts << q.text(QStringLiteral("zdarzenie"));
+        for (const HistoryEvent& e : studentEvents(db(), studentId))
+            texts.prepend(e.zdarzenie);
         return texts;
     }
     BatchWalk::Outcome walk(InvoiceDispatch::PdfRenderer renderer = fakePdf)
@@ -213,6 +214,21 @@ TEST_F(InvoiceDispatchTest, TwoRunsAtOnceSendEachInvoiceOnce)
     QSet<qint64> payments;
     for (int i = 0; i < 12; ++i)
         payments << payment(student(QStringLiteral("s%1@example.pl").arg(i)));
+    const auto listed = [this] {
+        QProcess list;
+        list.start(QStringLiteral(SOLVARENTA_CLI), {QStringLiteral("--home"), home(), QStringLiteral("--json"), QStringLiteral("dispatch"),
+                                                    QStringLiteral("list")});
+        list.waitForFinished(60000);
+        QList<QJsonObject> rows;
+        for (const QByteArray& line : list.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                rows << QJsonDocument::fromJson(line).object();
+        return rows;
+    };
+    const QList<QJsonObject> before = listed();
+    ASSERT_EQ(before.size(), 12);
+    EXPECT_TRUE(before[0][QStringLiteral("poprawny")].toBool());
+    EXPECT_EQ(before[0][QStringLiteral("numer")].toString(), QStringLiteral("%1/4471/P/2026").arg(before[0][QStringLiteral("idw")].toInteger()));
     std::vector<std::unique_ptr<QProcess>> runs;
     for (int i = 0; i < 2; ++i) {
         runs.push_back(std::make_unique<QProcess>());
@@ -237,4 +253,5 @@ TEST_F(InvoiceDispatchTest, TwoRunsAtOnceSendEachInvoiceOnce)
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Faktura numer: ") + number)) << pdfText(pdf).toStdString();
     for (qint64 idw : payments)
         EXPECT_TRUE(claimed(idw)) << idw;
+    EXPECT_TRUE(listed().isEmpty());
 }
