@@ -1,5 +1,7 @@
 #include "core/mail/mail_session.h"
 
+#include "core/util/clock.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -67,7 +69,7 @@ MailSession::~MailSession()
 
 MailSession::Result MailSession::send(const MailMessage& message)
 {
-    return send(message, message.toMime(QDateTime::currentDateTime()));
+    return send(message, message.toMime(Clock::now()));
 }
 
 MailSession::Result MailSession::send(const MailMessage& envelope, const QByteArray& mime)
