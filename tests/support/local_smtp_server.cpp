@@ -107,14 +107,16 @@ void LocalSmtpServer::start()
     if (!problem_.isEmpty())
         return;
     QStringList arguments = {QStringLiteral(SOLVARENTA_SMTP_SCRIPT), QStringLiteral("--port"), QString::number(port_),
-                             QStringLiteral("--maildir"), dir_.path() + QStringLiteral("/Maildir"), QStringLiteral("--user"), login,
-                             QStringLiteral("--password"), password};
+                             QStringLiteral("--maildir"), dir_.path() + QStringLiteral("/Maildir"), QStringLiteral("--user"), login};
     if (tls_ == Tls::Required)
         arguments << QStringLiteral("--cert") << certificates().file(QStringLiteral("server.pem")) << QStringLiteral("--key")
                   << certificates().file(QStringLiteral("server.key"));
     else
         arguments << QStringLiteral("--no-tls");
     process_ = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SMTP_TEST_PASSWORD"), password);
+    process_->setProcessEnvironment(environment);
     process_->start(python, arguments);
     // "ready" on its output once it listens.
     QByteArray said;

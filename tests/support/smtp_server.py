@@ -22,9 +22,10 @@ parser.add_argument("--maildir", required=True)
 parser.add_argument("--cert")
 parser.add_argument("--key")
 parser.add_argument("--user", default="kwestura")
-parser.add_argument("--password", required=True)
 parser.add_argument("--no-tls", action="store_true")
 args = parser.parse_args()
+# The password comes in the environment, as no password goes on a command line.
+password = os.environ["SMTP_TEST_PASSWORD"]
 
 journal = os.path.join(os.path.dirname(os.path.abspath(args.maildir)), "envelopes.jsonl")
 connections = os.path.join(os.path.dirname(os.path.abspath(args.maildir)), "connections")
@@ -61,7 +62,7 @@ class Handler:
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == args.user \
-        and auth_data.password.decode() == args.password
+        and auth_data.password.decode() == password
     return AuthResult(success=ok, handled=False)
 
 
