@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "core/accounts/accounts_subsystem.h"
+#include "core/invoicing/invoice_dispatch_step.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
 #include "gui/invoicing/invoice_print_menu.h"
@@ -11,6 +12,7 @@
 #include "gui/register/register_pages.h"
 #include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
+#include "print/invoice_layout.h"
 
 void registerSubsystems()
 {
@@ -27,4 +29,6 @@ void registerSubsystems()
     registerInvoicePrinting();
     registerTuitionPages();
     registerStatementWindows();
+    // After the recalculation: the walk mails what waits once balances are stored.
+    registerInvoiceDispatch(invoicePdf);
 }

@@ -58,3 +58,7 @@ int commandTuition(CliContext& context);
 int commandPromo(CliContext& context);
 int commandRegisters(CliContext& context);
 int commandInterestFree(CliContext& context);
+int commandDispatch(CliContext& context);
+// dispatch send and message: drawn by the sibling program, as invoice print.
+int commandDispatchPrinting(CliContext& context);
+int commandMail(CliContext& context);

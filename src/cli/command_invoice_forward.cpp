@@ -32,3 +32,8 @@ int commandStatementReport(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandDispatchPrinting(CliContext&)
+{
+    return forwardToPrinting();
+}

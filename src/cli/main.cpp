@@ -72,7 +72,11 @@ const char* const usage =
     "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n"
     "  interest-free list|add|change|delete --student ID [--period IDO] [--from D --to D]\n"
     "                                         okresy bez odsetek studenta (po zmianie student jest przeliczany)\n"
-    "  interest-free plan --plan ID --from D --to D   okres bez odsetek dla każdego studenta planu\n";
+    "  interest-free plan --plan ID --from D --to D   okres bez odsetek dla każdego studenta planu\n"
+    "  dispatch list [--student ID] [--json]  faktury czekające na wysłanie e-mailem\n"
+    "  dispatch send (--all | --student ID...) [--json]   wysyła czekające faktury (status 1, gdy któraś nie wyszła)\n"
+    "  dispatch message IDW --eml PLIK        zapisuje wiadomość z fakturą, niczego nie wysyłając\n"
+    "  mail test --to ADRES                   wiadomość próbna przez skonfigurowany serwer poczty\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -100,6 +104,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("promo"), commandPromo},
         {QStringLiteral("registers"), commandRegisters},
         {QStringLiteral("interest-free"), commandInterestFree},
+        {QStringLiteral("dispatch"), commandDispatch},
+        {QStringLiteral("mail"), commandMail},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "core/data/currency.h"
 #include "core/invoicing/invoice_print.h"
 #include "print/report_fonts.h"
+#include "print/report_output.h"
 
 #include <QImageReader>
 
@@ -231,4 +232,9 @@ Report invoiceReport(const InvoicePrint& invoice)
     addSummary(report, invoice);
     report.setPageFooter(pageFooter(invoice.seller));
     return report;
+}
+
+QByteArray invoicePdf(const InvoicePrint& invoice)
+{
+    return reportPdfBytes(invoiceReport(invoice));
 }

@@ -24,6 +24,7 @@ const std::vector<Migration>& allMigrations()
         migrationOtherTransactions(),
         migrationPostedStatementLines(),
         migrationPremiumDiscounts(),
+        migrationPendingInvoicesIndex(),
     };
     return list;
 }

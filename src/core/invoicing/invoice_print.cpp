@@ -168,6 +168,21 @@ QDateTime fixIssueDate(Database& db, qint64 idw, const QDateTime& now)
     return q.next() ? q.dateTime(QStringLiteral("DataWystawieniaFaktury")) : QDateTime();
 }
 
+namespace {
+QString numberOf(const DocumentValues& document, const PaymentValues& payment, const StudentValues& student)
+{
+    const DocumentKind kind = kindOfStatus(document.document.status);
+    const int year = yearFromDocumentDate(kind) ? document.document.data.year() : payment.dataZaplaty.year();
+    return fullNumber(document.document.numer, kind, student.album, year);
+}
+}
+
+QString baseDocumentNumber(Database& db, qint64 idw)
+{
+    const PaymentValues payment = readPayment(db, idw);
+    return numberOf(readDocument(db, idw, InvoicePrintMode::Normal), payment, readStudent(db, payment.studentId));
+}
+
 InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& options, const InvoiceSeller& seller)
 {
     const PaymentValues payment = readPayment(db, idw);
@@ -200,9 +215,7 @@ InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& 
     print.issued = fixIssueDate(db, idw, Clock::now());
     const QDate issueDay = print.issued.date();
 
-    const DocumentKind kind = kindOfStatus(document.document.status);
-    const int year = yearFromDocumentDate(kind) ? document.document.data.year() : payment.dataZaplaty.year();
-    print.fullNumber = fullNumber(document.document.numer, kind, student.album, year);
+    print.fullNumber = numberOf(document, payment, student);
     print.titleLine = invoiceTitleLine(print.fullNumber, options.mode == InvoicePrintMode::Duplicate, Clock::today());
     print.paymentMethod = paymentMethodText(payment.zterminem, payment.sposob, payment.termin, issueDay, payment.dataZaplaty);
     print.deliveryDate = DateInWords(payment.dataZaplaty) + QStringLiteral(" r.");

@@ -76,5 +76,9 @@ struct InvoicePrint {
 // exist, lines in different currencies) or DbError.
 InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& options, const InvoiceSeller& seller);
 
+// The full number of the payment's base document ("7/N/4471/P/2024"), read
+// without printing anything. Throws InvoiceRefused or DbError.
+QString baseDocumentNumber(Database& db, qint64 idw);
+
 // Writes the issue date unless one is there; returns the stored one.
 QDateTime fixIssueDate(Database& db, qint64 idw, const QDateTime& now);

@@ -19,3 +19,4 @@ Migration migrationStatementRegisters();
 Migration migrationOtherTransactions();
 Migration migrationPostedStatementLines();
 Migration migrationPremiumDiscounts();
+Migration migrationPendingInvoicesIndex();
