@@ -57,3 +57,4 @@ int commandWaitingRoom(CliContext& context);
 int commandTuition(CliContext& context);
 int commandPromo(CliContext& context);
 int commandRegisters(CliContext& context);
+int commandUser(CliContext& context);

@@ -21,7 +21,7 @@ const char* const studentUsage =
     "        student set ID [--send-invoices on|off] [--wants-invoice on|off] [--premium-ack] [--specialisation-name TEKST]\n"
     "                       [--remarks TEKST] [--services on|off] [--services-remarks TEKST]\n"
     "                       [--interest-kind 0|1] [--accrue on|off] [--write-off KWOTA] [--balance-change on|off]\n"
-    "                       [--tuition KWOTA] [--reason TEKST]\n"
+    "                       [--tuition KWOTA] [--reason TEKST] [--payer IDPLATNIKA|0]\n"
     "        student mass list --status S [--name TEKST]\n"
     "        student mass run --status S (--all | ID...) [--name TEKST] [--to S] [--settled] [--zero-balance]\n";
 
@@ -232,6 +232,12 @@ int setStudent(CliContext& context, QStringList args)
                 return report(QStringLiteral("Nieprawidłowa kwota: ") + value);
         } else if (option == QLatin1String("--reason")) {
             interestOptions().powodzmiany = value;
+        } else if (option == QLatin1String("--payer")) {
+            // 0: the student pays; any other number names a party of the register.
+            const std::optional<qint64> payer = value == QLatin1String("0") ? std::optional<qint64>(0) : parseId(value);
+            if (!payer)
+                return usage();
+            failures += report(card.setPayer(*id, *payer));
         } else {
             return usage();
         }
@@ -299,6 +305,8 @@ int mass(CliContext& context, QStringList args)
         err() << "Wybierz co najmniej jedną zmianę: --to, --settled lub --zero-balance.\n";
         return 2;
     }
+    if (const QString refused = massChangeRefusal(*db, options); !refused.isEmpty())
+        return report(refused);
     // As the window does: the ticked students of the status, in list order.
     QList<qint64> chosen;
     for (const MassChangeList::Item& item : list.items())

@@ -2,6 +2,7 @@
 #include "core/data/data_module.h"
 #include "core/data/db_error.h"
 #include "core/util/clock.h"
+#include "core/util/private_files.h"
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,13 @@ const char* const usage =
     "  tuition incidental --student ID --scheme IDI [--replace-unpaid]   naliczenie incydentalne\n"
     "  promo resolve --student ID             kod, pod którym student ma schematy standardowe\n"
     "  registers check ROK [--json]           wyciągi niespójne: wartość Wyciagi różna od sumy przelewów dnia (status 1, gdy są)\n"
-    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n";
+    "  registers list|fill|value|delete|show ...   rejestry wyciągów (opcje: polecenie registers)\n"
+    "  user add LOGIN --name \"IMIĘ NAZWISKO\" [--rights U1,U2,... | --all-rights]\n"
+    "                                         nowe konto (hasło z terminala lub standardowego wejścia)\n"
+    "  user list | rights LOGIN (--rights U,... | --all-rights) | lock|unlock LOGIN | password LOGIN\n"
+    "                                         konta i uprawnienia (password: zmiana hasła przy logowaniu)\n"
+    "\n"
+    "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -94,13 +101,33 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("tuition"), commandTuition},
         {QStringLiteral("promo"), commandPromo},
         {QStringLiteral("registers"), commandRegisters},
+        {QStringLiteral("user"), commandUser},
     };
     return table;
+}
+
+// The lines of the usage that describe one command: the line naming it and
+// the indented lines that continue it.
+QString commandUsage(const QString& command)
+{
+    const QStringList lines = QString::fromUtf8(usage).split(QLatin1Char('\n'));
+    QStringList picked{lines.first()};
+    bool inside = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("  ") + command + QLatin1Char(' ')) || line == QStringLiteral("  ") + command)
+            inside = true;
+        else if (!line.startsWith(QStringLiteral("    ")))
+            inside = false;
+        if (inside)
+            picked << line;
+    }
+    return picked.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 }
 
 int main(int argc, char** argv)
 {
+    restrictNewFilesToOwner();
 #ifdef SOLVARENTA_CLI_PRINTS
     // Printing draws text, which needs a font database and so a GUI
     // application; the tool shows no window, so no display is needed.
@@ -113,6 +140,7 @@ int main(int argc, char** argv)
     CliContext context;
     QStringList args = app.arguments().mid(1);
     QString command;
+    bool help = false;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         auto needValue = [&](const QString& option) {
@@ -123,6 +151,7 @@ int main(int argc, char** argv)
             return args.takeFirst();
         };
         if (!command.isEmpty()) {
+            help = help || a == QLatin1String("--help") || a == QLatin1String("-h");
             context.args << a;
         } else if (a == QLatin1String("--home")) {
             context.home = needValue(a);
@@ -163,6 +192,10 @@ int main(int argc, char** argv)
             err() << "Nieznane polecenie: " << command << "\n";
         err() << usage;
         return 2;
+    }
+    if (help) {
+        out() << commandUsage(command);
+        return 0;
     }
     if (!context.home.isEmpty())
         setProgramFolder(context.home);
