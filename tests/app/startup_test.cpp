@@ -181,7 +181,7 @@ TEST_F(StartupTest, AFreshDatabaseNamesTheToolAndItsFirstAdministratorLogsIn)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Błąd: W bazie danych nie ma jeszcze żadnego konta użytkownika")));
     QString folder = home();
     folder.chop(1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("solvarenta-cli --home \"%1\" user add LOGIN").arg(folder))) << messages[0];
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("solvarenta-cli --home \"%1\" user add LOGIN").arg(folder))) << messages[0].toStdString();
 
     // The administrator does what it says; the password comes on standard input.
     QProcess tool;

@@ -42,7 +42,7 @@ while IFS='|' read -r password args message; do
 done <<'EOF'
 Tajne123|admin --name Ktoś --all-rights|już istnieje
 Tajne123|ADMIN --name Ktoś --all-rights|już istnieje
-krótkie1|jan --name Jan --all-rights|nie spełnia wymagań
+ab1cd|jan --name Jan --all-rights|nie spełnia wymagań
 tajnehaslo|jan --name Jan --all-rights|nie spełnia wymagań
 Tajne123|jan --name Jan --rights Logowanie,Kasa|Nieznane uprawnienie "Kasa"
 EOF
