@@ -3,6 +3,8 @@
 #include "core/data/database.h"
 #include "core/ledger/charge_rules.h"
 
+#include <limits>
+
 QString LedgerValues::checkAmount(const Money& amount, const QString& ofWhat)
 {
     if (amount <= Money())
@@ -28,8 +30,12 @@ QString LedgerValues::checkCurrency(Database& db, int lcid)
 
 QString LedgerValues::checkTranche(Database& db, qint64 idtranszy)
 {
-    if (idtranszy == 0
-        || db.scalar(QStringLiteral("select count(*) from transze where idtranszy= :t"), {{QStringLiteral("t"), idtranszy}}).toLongLong() > 0)
+    if (idtranszy == 0)
+        return {};
+    // The key column is a 32-bit integer: a larger number names nothing, and
+    // a server would refuse to compare it at all.
+    if (idtranszy > 0 && idtranszy <= std::numeric_limits<qint32>::max()
+        && db.scalar(QStringLiteral("select count(*) from transze where idtranszy= :t"), {{QStringLiteral("t"), idtranszy}}).toLongLong() > 0)
         return {};
     return QStringLiteral("Nie ma transzy o numerze %1.").arg(idtranszy);
 }
