@@ -174,9 +174,11 @@ TEST_F(StartupTest, WithoutTheLoginRightNoWindowIsMade)
 TEST_F(StartupTest, AFreshDatabaseNamesTheToolAndItsFirstAdministratorLogsIn)
 {
     Settings::setText(QStringLiteral("statystyki/adres_ip"), QString());
-    Operator nobody(QStringLiteral("admin"), QStringLiteral("Pierwsze1"));
-    EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 1);
-    EXPECT_FALSE(nobody.sawMainWindow);
+    {
+        Operator nobody(QStringLiteral("admin"), QStringLiteral("Pierwsze1"));
+        EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 1);
+        EXPECT_FALSE(nobody.sawMainWindow);
+    }
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Błąd: W bazie danych nie ma jeszcze żadnego konta użytkownika")));
     QString folder = home();
