@@ -116,3 +116,7 @@ int commandPayers(CliContext& context)
     err() << payersUsage;
     return 2;
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("payers", payersUsage);
+}

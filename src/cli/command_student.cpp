@@ -358,3 +358,7 @@ int commandStudent(CliContext& context)
     }
     return usage();
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("student", studentUsage);
+}

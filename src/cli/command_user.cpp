@@ -142,3 +142,7 @@ int commandUser(CliContext& context)
     }
     return usageError(userUsage);
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("user", userUsage);
+}

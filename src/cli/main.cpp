@@ -194,7 +194,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (help) {
-        out() << commandUsage(command);
+        if (const char* own = registeredCommandUsage(command))
+            out() << own;
+        else
+            out() << commandUsage(command);
         return 0;
     }
     if (!context.home.isEmpty())

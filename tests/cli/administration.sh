@@ -15,10 +15,11 @@ for args in "--help" "-h" "user --help" "payment change 5 -h" "student set 1 --h
   out=$(run $args 2> "$home/err"); code=$?
   [ $code -eq 0 ] || fail "$args: exit $code"
   [ -s "$home/err" ] && fail "$args: wrote to stderr: $(cat "$home/err")"
-  echo "$out" | grep -q "^Użycie: solvarenta-cli" || fail "$args: no usage"
+  echo "$out" | grep -q "^Użycie:" || fail "$args: no usage"
 done
 run payment --help | grep -q "^  payment add" || fail "a command's help does not describe it"
 run payment --help | grep -q "^  student" && fail "a command's help describes other commands"
+run student set 1 --help | grep -q -- "--payer IDPLATNIKA|0" || fail "a command's help leaves out its options"
 [ -e "$home/solvarenta.db" ] && fail "help opened a database"
 
 # init makes a database nobody can log in to; the first administrator is made here.
