@@ -23,7 +23,8 @@ run student set 1 --help | grep -q -- "--payer IDPLATNIKA|0" || fail "a command'
 [ -e "$home/solvarenta.db" ] && fail "help opened a database"
 
 # init makes a database nobody can log in to; the first administrator is made here.
-run init > /dev/null || fail init
+run init > /dev/null 2> "$home/err" || fail init
+grep -q "user add LOGIN" "$home/err" || fail "init does not name the next step"
 [ "$(run user list)" = "" ] || fail "a fresh database holds accounts"
 printf 'Tajne123\n' | run user add admin --name "Maria Zielińska" --all-rights > /dev/null 2> "$home/err" || fail "user add: $(cat "$home/err")"
 run --json user list > "$home/users"
