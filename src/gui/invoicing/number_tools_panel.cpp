@@ -96,8 +96,9 @@ void NumberToolsPanel::check()
     for (int n : audit.missing)
         missing_->addItem(QString::number(n));
     repeated_->addItems(audit.repeated);
+    // The list is narrow: the number and a word say it; no document may carry it.
     for (int n : audit.notPositive)
-        repeated_->addItem(QStringLiteral("%1 (%2)").arg(n).arg(numberNotPositiveMessage));
+        repeated_->addItem(QStringLiteral("%1 (niedozwolony)").arg(n));
     if (audit.consistent())
         Messages::information(this, QStringLiteral("Numery dokumentów są spójne."), QStringLiteral("Dane poprawne"));
     else
