@@ -2,12 +2,14 @@
 #include "app/update_check.h"
 #include "gui/main/client_startup.h"
 #include "core/shell/startup_switches.h"
+#include "core/util/private_files.h"
 #include "core/util/program_folder.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    restrictNewFilesToOwner();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -5,6 +5,8 @@
 #include "core/data/schema.h"
 #include "core/util/program_folder.h"
 
+#include <map>
+
 QTextStream& out()
 {
     static QTextStream stream(stdout);
@@ -23,6 +25,26 @@ int usageError(const char* usage, const QString& message)
         err() << message << "\n";
     err() << usage;
     return 2;
+}
+
+namespace {
+std::map<QString, const char*>& usages()
+{
+    static std::map<QString, const char*> table;
+    return table;
+}
+}
+
+bool registerCommandUsage(const char* command, const char* usage)
+{
+    usages()[QString::fromLatin1(command)] = usage;
+    return true;
+}
+
+const char* registeredCommandUsage(const QString& command)
+{
+    const auto it = usages().find(command);
+    return it == usages().end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Database> CliContext::openDatabase(bool create) const

@@ -30,6 +30,12 @@ QTextStream& err();
 // The message (if any) and the command's usage on stderr; the exit code of a usage error.
 int usageError(const char* usage, const QString& message = {});
 
+// A command's own usage, printed by `COMMAND --help`; a command file whose
+// usage says more than the tool's overview registers it once at start.
+bool registerCommandUsage(const char* command, const char* usage);
+// The registered usage, or null.
+const char* registeredCommandUsage(const QString& command);
+
 // A command returns the process exit code.
 using CliCommand = int (*)(CliContext&);
 
@@ -62,3 +68,4 @@ int commandDispatch(CliContext& context);
 // dispatch send and message: drawn by the sibling program, as invoice print.
 int commandDispatchPrinting(CliContext& context);
 int commandMail(CliContext& context);
+int commandUser(CliContext& context);

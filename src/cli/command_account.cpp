@@ -155,3 +155,7 @@ int commandAccount(CliContext& context)
         return accountStudent(context, args);
     return usage();
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("account", accountUsage);
+}

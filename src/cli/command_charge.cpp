@@ -342,3 +342,7 @@ int commandCharge(CliContext& context)
         return usageError(chargeUsage);
     return it->second(context);
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("charge", chargeUsage);
+}

@@ -1,6 +1,8 @@
 #include "cli/cli_context.h"
 #include "core/data/database.h"
 #include "core/demo/demo_data.h"
+#include "core/util/private_files.h"
+#include "core/util/program_folder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,22 +42,35 @@ int commandDemo(CliContext& context)
     });
     if (terminal)
         err() << "\n";
+    QString text;
+    QTextStream summaryText(&text);
+    summaryText << "Przykładowe dane w " << db->settings().dataSource << ":\n"
+                << "  studenci:   " << summary.students << "\n"
+                << "  obciążenia: " << summary.charges << "\n"
+                << "  wpłaty:     " << summary.payments << "\n"
+                << "  dokumenty:  " << summary.documents << "\n";
+    if (!summary.accounts.isEmpty()) {
+        summaryText << "Konta użytkowników (hasła wygenerowane teraz, zapisz je):\n";
+        for (const QString& a : summary.accounts)
+            summaryText << "  " << a << "\n";
+    }
+    summaryText.flush();
     if (context.json) {
         QJsonObject o{{QStringLiteral("students"), summary.students}, {QStringLiteral("charges"), summary.charges},
                       {QStringLiteral("payments"), summary.payments}, {QStringLiteral("documents"), summary.documents},
                       {QStringLiteral("accounts"), QJsonArray::fromStringList(summary.accounts)}};
         out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
-        return 0;
+    } else {
+        out() << text;
     }
-    out() << "Przykładowe dane w " << db->settings().dataSource << ":\n"
-          << "  studenci:   " << summary.students << "\n"
-          << "  obciążenia: " << summary.charges << "\n"
-          << "  wpłaty:     " << summary.payments << "\n"
-          << "  dokumenty:  " << summary.documents << "\n";
+    // The passwords exist nowhere else: kept beside the data, for the owner only.
     if (!summary.accounts.isEmpty()) {
-        out() << "Konta użytkowników (hasła wygenerowane teraz, zapisz je):\n";
-        for (const QString& a : summary.accounts)
-            out() << "  " << a << "\n";
+        const QString path = writableFolder() + QStringLiteral("demo-konta.txt");
+        if (const QString failed = writePrivateFile(path, text.toUtf8()); !failed.isEmpty()) {
+            err() << failed << "\n";
+            return 1;
+        }
+        (context.json ? err() : out()) << "Dane logowania przykładowych kont zapisano w " << path << "\n";
     }
     return 0;
 }

@@ -101,3 +101,7 @@ int commandInvoice(CliContext& context)
     }
     return failures ? 1 : 0;
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("invoice", usage);
+}

@@ -74,3 +74,7 @@ int commandMonth(CliContext& context)
     out() << (close ? "Zamknięto miesiąc " : "Otwarto miesiąc ") << o->words[1] << "\n";
     return 0;
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("month", usage);
+}

@@ -26,13 +26,16 @@ std::optional<QDate> dateOption(const CliOptions& o, const QString& name)
 void printAudit(const SeriesAudit& a, bool json)
 {
     if (json) {
-        QJsonArray missing, repeated;
+        QJsonArray missing, repeated, notPositive;
         for (int n : a.missing)
             missing.append(n);
+        for (int n : a.notPositive)
+            notPositive.append(n);
         for (const QString& r : a.repeated)
             repeated.append(r);
         out() << QJsonDocument(QJsonObject{{QStringLiteral("highest"), a.highest}, {QStringLiteral("missing"), missing},
-                                           {QStringLiteral("repeated"), repeated}, {QStringLiteral("consistent"), a.consistent()}})
+                                           {QStringLiteral("repeated"), repeated}, {QStringLiteral("notPositive"), notPositive},
+                                           {QStringLiteral("consistent"), a.consistent()}})
                      .toJson(QJsonDocument::Compact)
               << "\n";
         return;
@@ -43,6 +46,12 @@ void printAudit(const SeriesAudit& a, bool json)
         missing << QString::number(n);
     out() << "Brakujące numery: " << missing.join(QStringLiteral(", ")) << "\n";
     out() << "Numery powtarzajace się: " << a.repeated.join(QStringLiteral(", ")) << "\n";
+    if (!a.notPositive.isEmpty()) {
+        QStringList wrong;
+        for (int n : a.notPositive)
+            wrong << QString::number(n);
+        out() << "Numery mniejsze od 1: " << wrong.join(QStringLiteral(", ")) << "\n";
+    }
 }
 }
 
@@ -124,7 +133,13 @@ int commandNumber(CliContext& context)
             first = *n;
         }
         auto db = context.openDatabase();
-        const int count = renumberSeries(*db, *kind, *from, first);
+        int count = 0;
+        try {
+            count = renumberSeries(*db, *kind, *from, first);
+        } catch (const NumberRefused& refused) {
+            err() << refused.message() << "\n";
+            return 1;
+        }
         out() << "Numerowanie zakończone. Dokumentów: " << count << "\n";
         return 0;
     }

@@ -71,6 +71,10 @@ int commandPayers(CliContext& context)
     }
     if (verb == QLatin1String("add") && a.size() >= 2 && !a[1].startsWith(QLatin1String("--")) && readFields(a, 2, party)) {
         party.nazwa = a[1];
+        if (const QString refused = PayerRegister::check(party); !refused.isEmpty()) {
+            err() << refused << "\n";
+            return 1;
+        }
         auto db = context.openDatabase();
         const qint64 id = PayerRegister(*db).add(party);
         if (context.json)
@@ -93,6 +97,10 @@ int commandPayers(CliContext& context)
             err() << payersUsage;
             return 2;
         }
+        if (const QString refused = PayerRegister::check(party); !refused.isEmpty()) {
+            err() << refused << "\n";
+            return 1;
+        }
         payers.change(id, party);
         return 0;
     }
@@ -107,4 +115,8 @@ int commandPayers(CliContext& context)
     }
     err() << payersUsage;
     return 2;
+}
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("payers", payersUsage);
 }

@@ -131,3 +131,7 @@ int commandRegisters(CliContext& context)
     }
     return usageError(usage, QStringLiteral("Nieznane polecenie registers ") + verb);
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("registers", usage);
+}

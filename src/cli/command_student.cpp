@@ -22,7 +22,7 @@ const char* const studentUsage =
     "        student set ID [--send-invoices on|off] [--wants-invoice on|off] [--premium-ack] [--specialisation-name TEKST]\n"
     "                       [--remarks TEKST] [--services on|off] [--services-remarks TEKST]\n"
     "                       [--interest-kind 0|1] [--accrue on|off] [--write-off KWOTA] [--balance-change on|off]\n"
-    "                       [--tuition KWOTA] [--reason TEKST]\n"
+    "                       [--tuition KWOTA] [--reason TEKST] [--payer IDPLATNIKA|0]\n"
     "                       [--discount-field|--discount-specialisation|--discount-postgraduate|--discount-mba on|off]\n"
     "        student mass list --status S [--name TEKST]\n"
     "        student mass run --status S (--all | ID...) [--name TEKST] [--to S] [--settled] [--zero-balance]\n";
@@ -246,6 +246,12 @@ int setStudent(CliContext& context, QStringList args)
             interestOptions().powodzmiany = value;
         } else if (const int d = discountOption(option); d >= 0 && on) {
             failures += report(PremiumDiscounts::set(*db, *id, d, *on, cliWho));
+        } else if (option == QLatin1String("--payer")) {
+            // 0: the student pays; any other number names a party of the register.
+            const std::optional<qint64> payer = value == QLatin1String("0") ? std::optional<qint64>(0) : parseId(value);
+            if (!payer)
+                return usage();
+            failures += report(card.setPayer(*id, *payer));
         } else {
             return usage();
         }
@@ -313,6 +319,8 @@ int mass(CliContext& context, QStringList args)
         err() << "Wybierz co najmniej jedną zmianę: --to, --settled lub --zero-balance.\n";
         return 2;
     }
+    if (const QString refused = massChangeRefusal(*db, options); !refused.isEmpty())
+        return report(refused);
     // As the window does: the ticked students of the status, in list order.
     QList<qint64> chosen;
     for (const MassChangeList::Item& item : list.items())
@@ -363,4 +371,8 @@ int commandStudent(CliContext& context)
         return report(message);
     }
     return usage();
+}
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("student", studentUsage);
 }

@@ -88,3 +88,7 @@ int commandWaitingRoom(CliContext& context)
     }
     return usageError(usage);
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("waiting-room", usage);
+}

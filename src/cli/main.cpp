@@ -4,6 +4,7 @@
 #include "core/data/db_failure.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
+#include "core/util/private_files.h"
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,13 @@ const char* const usage =
     "  dispatch list [--student ID] [--json]  faktury czekające na wysłanie e-mailem\n"
     "  dispatch send (--all | --student ID...) [--json]   wysyła czekające faktury (status 1, gdy któraś nie wyszła)\n"
     "  dispatch message IDW --eml PLIK        zapisuje wiadomość z fakturą, niczego nie wysyłając\n"
-    "  mail test --to ADRES                   wiadomość próbna przez skonfigurowany serwer poczty\n";
+    "  mail test --to ADRES                   wiadomość próbna przez skonfigurowany serwer poczty\n"
+    "  user add LOGIN --name \"IMIĘ NAZWISKO\" [--rights U1,U2,... | --all-rights]\n"
+    "                                         nowe konto (hasło z terminala lub standardowego wejścia)\n"
+    "  user list | rights LOGIN (--rights U,... | --all-rights) | lock|unlock LOGIN | password LOGIN\n"
+    "                                         konta i uprawnienia (password: zmiana hasła przy logowaniu)\n"
+    "\n"
+    "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
 const std::map<QString, CliCommand>& commands()
 {
@@ -106,13 +113,33 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("interest-free"), commandInterestFree},
         {QStringLiteral("dispatch"), commandDispatch},
         {QStringLiteral("mail"), commandMail},
+        {QStringLiteral("user"), commandUser},
     };
     return table;
+}
+
+// The lines of the usage that describe one command: the line naming it and
+// the indented lines that continue it.
+QString commandUsage(const QString& command)
+{
+    const QStringList lines = QString::fromUtf8(usage).split(QLatin1Char('\n'));
+    QStringList picked{lines.first()};
+    bool inside = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("  ") + command + QLatin1Char(' ')) || line == QStringLiteral("  ") + command)
+            inside = true;
+        else if (!line.startsWith(QStringLiteral("    ")))
+            inside = false;
+        if (inside)
+            picked << line;
+    }
+    return picked.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 }
 
 int main(int argc, char** argv)
 {
+    restrictNewFilesToOwner();
 #ifdef SOLVARENTA_CLI_PRINTS
     // Printing draws text, which needs a font database and so a GUI
     // application; the tool shows no window, so no display is needed.
@@ -126,6 +153,7 @@ int main(int argc, char** argv)
     CliContext context;
     QStringList args = app.arguments().mid(1);
     QString command;
+    bool help = false;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         auto needValue = [&](const QString& option) {
@@ -136,6 +164,7 @@ int main(int argc, char** argv)
             return args.takeFirst();
         };
         if (!command.isEmpty()) {
+            help = help || a == QLatin1String("--help") || a == QLatin1String("-h");
             context.args << a;
         } else if (a == QLatin1String("--home")) {
             context.home = needValue(a);
@@ -176,6 +205,13 @@ int main(int argc, char** argv)
             err() << "Nieznane polecenie: " << command << "\n";
         err() << usage;
         return 2;
+    }
+    if (help) {
+        if (const char* own = registeredCommandUsage(command))
+            out() << own;
+        else
+            out() << commandUsage(command);
+        return 0;
     }
     if (!context.home.isEmpty())
         setProgramFolder(context.home);

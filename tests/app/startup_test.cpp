@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -168,4 +169,36 @@ TEST_F(StartupTest, WithoutTheLoginRightNoWindowIsMade)
     EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 0);
     EXPECT_FALSE(person.sawMainWindow);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Brak uprawnień: Nie masz uprawnień do tej części systemu!")});
+}
+
+TEST_F(StartupTest, AFreshDatabaseNamesTheToolAndItsFirstAdministratorLogsIn)
+{
+    Settings::setText(QStringLiteral("statystyki/adres_ip"), QString());
+    {
+        Operator nobody(QStringLiteral("admin"), QStringLiteral("Pierwsze1"));
+        EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 1);
+        EXPECT_FALSE(nobody.sawMainWindow);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Błąd: W bazie danych nie ma jeszcze żadnego konta użytkownika")));
+    QString folder = home();
+    folder.chop(1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("solvarenta-cli --home \"%1\" user add LOGIN").arg(folder))) << messages[0].toStdString();
+
+    // The administrator does what it says; the password comes on standard input.
+    QProcess tool;
+    tool.start(QStringLiteral(SOLVARENTA_CLI), {QStringLiteral("--home"), home(), QStringLiteral("--today"), QStringLiteral("2026-12-14"),
+                                                QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("admin"), QStringLiteral("--name"),
+                                                QStringLiteral("Maria Zielińska"), QStringLiteral("--all-rights")});
+    tool.write("Pierwsze1\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    messages.clear();
+    Operator admin(QStringLiteral("admin"), QStringLiteral("Pierwsze1"));
+    EXPECT_EQ(runClient({QStringLiteral("/NoUpdate")}, {}), 0);
+    EXPECT_TRUE(admin.sawMainWindow);
+    EXPECT_EQ(admin.seenUserLine, QStringLiteral("Maria Zielińska, 14 grudnia 2026"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }

@@ -75,4 +75,52 @@ sleep 0.3
 kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null
 [ "$(run --json --db "$home/d.db" info | grep -o '"studenci":[0-9]*')" = '"studenci":0' ] || fail "a killed demo left students behind"
 run --db "$home/d.db" demo --students 20 > /dev/null || fail "demo after a killed one"
+
+# Values no command may store: each exits 1 with its Polish reason and changes nothing.
+source "$(dirname "$0")/sqlite_query.bash"
+db="$home/d.db"
+read -r idw student <<< "$(sql_file "$db" "select w.IDW, w.IDStudenta from wplaty w join faktury f on f.IDWplaty=w.IDW
+  join studenci s on s.ID=w.IDStudenta where coalesce(s.rozliczone,0)=0 and coalesce(w.Sposob,'')<>'Kompensata'
+  and (select count(*) from obciazenia o where o.IDW=w.IDW)>0
+  and (select count(*) from obciazenia o where o.IDStudenta=w.IDStudenta and coalesce(o.Zaplacone,0)=0)>0 order by w.IDW limit 1" | tr '|' ' ')"
+charge=$(sql_file "$db" "select IDObciazenia from obciazenia where IDStudenta=$student and coalesce(Zaplacone,0)=0 order by 1 limit 1")
+[ -n "$idw" ] && [ -n "$charge" ] || fail "the demo has no payment with charges and an unpaid charge beside it"
+party=$(run --db "$db" payers add "Zakład Pracy") || fail "payers add"
+run --db "$db" student set "$student" --payer "$party" || fail "student set --payer"
+long=$(head -c 10000 /dev/zero | tr '\0' x)
+state() {
+  for q in "select IDW, Kwota, idtranszy from wplaty" "select Numer from faktury" "select IDObciazenia, lcid from obciazenia" \
+           "select ID, status, idplatnika from studenci" "select * from platnicy"; do sql_file "$db" "$q order by 1"; done
+}
+before=$(state)
+while IFS='|' read -r args message; do
+  eval "run --db \"\$db\" $args" > /dev/null 2> "$home/err"; code=$?
+  [ $code -eq 1 ] || fail "$args: exit $code ($(cat "$home/err"))"
+  grep -qF "$message" "$home/err" || fail "$args: expected \"$message\", got \"$(cat "$home/err")\""
+done <<'EOF'
+payment change $idw --amount 0|Kwota wpłaty musi być większa od zera.
+payment change $idw --amount 0.001|Kwota wpłaty może mieć najwyżej dwa miejsca po przecinku.
+payment change $idw --amount 1|nie jest równa sumie obciążeń
+payment change $idw --number 0|Numer dokumentu musi być większy od 0
+payment change $idw --tranche 2147483648|Nie ma transzy o numerze 2147483648.
+payment add --student $student --charge $charge --date 2026-12-14 --number 0|Numer dokumentu musi być większy od 0
+number renumber --kind F --from 2026-01-01 --first 0|Numer dokumentu musi być większy od 0
+number check --kind F --date 2026-12-14 --number 0|Numer dokumentu musi być większy od 0
+charge add --student $student --title Opłata --amount 10 --due 2026-12-20 --lcid -1|Nieznany kod waluty -1
+charge add --student $student --title Opłata --amount 10 --due 2026-12-20 --lcid 0|Nieznany kod waluty 0
+charge add --student $student --title Opłata --amount 10 --due 2026-12-20 --lcid 3|Nieznany kod waluty 3
+student mass run --status 0 --all --to -1|Nieznany status studenta: -1
+payers add ""|Podaj nazwę płatnika.
+payers add "$long"|Nazwa płatnika może mieć najwyżej 250 znaków
+payers change $party --adres "$long"|Adres może mieć najwyżej 150 znaków
+student set $student --payer 999999|Nie ma płatnika o numerze 999999.
+payers remove $party|poleceniem solvarenta-cli student set ID --payer 0
+EOF
+[ "$(state)" = "$before" ] || fail "a refused command changed the ledger"
+# The audit names a number 0 as a fault; a payer no one names any more can go.
+sql_file "$db" "update faktury set Numer=0 where IDWplaty=$idw"
+year=$(sql_file "$db" "select substr(DataZaplaty,1,4) from wplaty where IDW=$idw")
+run --db "$db" number audit --kind F --year "$year" > "$home/out" 2>/dev/null && fail "an audit with number 0 passed"
+grep -q "Numery mniejsze od 1: 0" "$home/out" || fail "the audit does not name number 0"
+run --db "$db" student set "$student" --payer 0 && run --db "$db" payers remove "$party" || fail "a payer no one names was kept"
 exit 0

@@ -98,8 +98,11 @@ void TdaneDB::runStartupMaintenance()
     db.exec(QStringLiteral("delete from wplaty where Data is null"));
     db.exec(QStringLiteral("update raty set kod='' where kod is null"));
     db.exec(QStringLiteral("delete from Obciazenia where kwota is null"));
-    db.exec(QStringLiteral("update faktury set ktowys=:k where ktowys is null"),
-            {{QStringLiteral("k"), Settings::text(QStringLiteral("firma/wystawca"), QStringLiteral("Kwestura"))}});
+    // The issuer printed for built-in accounts names these documents too; while
+    // it is unset they stay empty rather than be stamped with a made-up name
+    // that could never be told apart from a real one.
+    if (const QString issuer = Settings::text(QStringLiteral("faktury/wystawca")).trimmed(); !issuer.isEmpty())
+        db.exec(QStringLiteral("update faktury set ktowys=:k where ktowys is null"), {{QStringLiteral("k"), issuer}});
     db.exec(QStringLiteral("update obciazenia set zaplacone=0 where zaplacone is null"));
     if (!db.dialect().ownsSchema())
         db.exec(QStringLiteral("alter table Decyzja alter column PowodOdmowy varchar(2000)"));

@@ -2,19 +2,12 @@
 #include "core/data/settings.h"
 #include "core/demo/demo_data.h"
 #include "core/security/new_security.h"
-#include "core/security/password_hash.h"
+#include "core/security/user_accounts.h"
 #include "core/util/clock.h"
 
 #include <QRandomGenerator>
 
 namespace {
-const QStringList allRights = {
-    QStringLiteral("Logowanie"),   QStringLiteral("Studenci"),   QStringLiteral("Wyszukaj"),    QStringLiteral("Faktury"),
-    QStringLiteral("Wplaty"),      QStringLiteral("Platnicy"),   QStringLiteral("Stypendia"),   QStringLiteral("Poczekalnia"),
-    QStringLiteral("Bilans"),      QStringLiteral("Raporty"),    QStringLiteral("Czesne"),      QStringLiteral("Diagnostyka"),
-    QStringLiteral("Modyfikacja"), QStringLiteral("Tylko stypendia"),
-};
-
 // Drawn per run from the system's secure source, never from the demo seed:
 // the printed list is the only place these passwords exist.
 QString generatedPassword()
@@ -38,13 +31,8 @@ QString generatedCode()
 
 void fillDemoUsers(Database& db, DemoSummary& summary)
 {
-    db.exec(QStringLiteral("insert into programs (progname) values (:p), ('Quadrelo')"), {{QStringLiteral("p"), TNewSecurity::programKey}});
-    const qint64 program = db.scalar(QStringLiteral("select idprog from programs where progname = :p"),
-                                     {{QStringLiteral("p"), TNewSecurity::programKey}})
-                               .toLongLong();
-    Query name(db, QStringLiteral("insert into PermissionNames (pername) values (:n)"));
-    for (const QString& right : allRights)
-        name.bind(QStringLiteral("n"), right).exec();
+    // A second program of the system, so that rights are seen to be per program.
+    db.exec(QStringLiteral("insert into programs (progname) values ('Quadrelo')"));
 
     struct DemoUser {
         QString login;
@@ -53,8 +41,7 @@ void fillDemoUsers(Database& db, DemoSummary& summary)
         QString description;
         QStringList rights;
     };
-    QStringList everything = allRights;
-    everything.removeAll(QStringLiteral("Tylko stypendia"));
+    const QStringList everything = UserAccounts::fullRights();
     QStringList readOnly = everything;
     readOnly.removeAll(QStringLiteral("Modyfikacja"));
     const QList<DemoUser> users = {
@@ -67,23 +54,13 @@ void fillDemoUsers(Database& db, DemoSummary& summary)
          {QStringLiteral("Logowanie"), QStringLiteral("Studenci"), QStringLiteral("Wyszukaj"), QStringLiteral("Stypendia"),
           QStringLiteral("Raporty"), QStringLiteral("Modyfikacja"), QStringLiteral("Tylko stypendia")}},
     };
-    Query user(db, db.dialect().returningKey(QStringLiteral("insert into users (username, fullname, pass, pass2, ile, blokada, wygasa, lastlogin, canreset, phone, email) "
-                                  "values (:u, :f, :p, '', 0, 0, :w, :l, 1, :ph, :e)"), QStringLiteral("idusera")));
-    Query grant(db, QStringLiteral("insert into Permission (iduser, idprog, idpername) "
-                                   "select :u, :prog, idpername from PermissionNames where pername = :n"));
+    UserAccounts accounts(db);
     for (const DemoUser& u : users) {
         const QString password = generatedPassword();
-        user.bind({{QStringLiteral("u"), u.login},
-                   {QStringLiteral("f"), u.fullname},
-                   {QStringLiteral("p"), getMd5HashString(password)},
-                   {QStringLiteral("w"), Clock::now().addDays(28)},
-                   {QStringLiteral("l"), Clock::now().addDays(-1)},
-                   {QStringLiteral("ph"), u.phone},
-                   {QStringLiteral("e"), u.login + QStringLiteral("@uczelnia.example")}})
-            .exec();
-        const qint64 id = user.insertedKey();
-        for (const QString& right : u.rights)
-            grant.bind({{QStringLiteral("u"), id}, {QStringLiteral("prog"), program}, {QStringLiteral("n"), right}}).exec();
+        const qint64 id = accounts.insert({u.login, u.fullname, password, u.rights, u.phone, u.login + QStringLiteral("@uczelnia.example")});
+        // The desktop shows the previous login: a demo account has one.
+        db.exec(QStringLiteral("update users set lastlogin = :l where idusera = :id"),
+                {{QStringLiteral("l"), Clock::now().addDays(-1)}, {QStringLiteral("id"), id}});
         summary.accounts << QStringLiteral("%1 / %2 / %3").arg(u.login, password, u.description);
     }
 

@@ -122,9 +122,11 @@ bool DocumentNumbering::NumerOK(int rok, int numer, DocumentKind kind)
 
 QString DocumentNumbering::SprawdzNumer(int numer, DocumentKind kind, const QDate& data, bool nieSpr, qint64 studentId, bool operatorMode)
 {
-    if (operatorMode)
-        return QString();
     NumberFindings findings;
+    // Operator mode lifts the series' rules, never this one.
+    findings.notPositive = numer < 1;
+    if (operatorMode || findings.notPositive)
+        return numberWarning(findings);
     findings.exists = NumerExists(data, kind, numer);
     findings.tooBig = !NumerOK(data.year(), numer, kind);
     findings.inWaitingRoom = kind == DocumentKind::Invoice && NumerWPoczekalni(numer);
@@ -166,6 +168,7 @@ int DocumentNumbering::issue(DocumentKind kind, const QDate& d, std::optional<in
     };
     if (typed) {
         NumberFindings findings;
+        findings.notPositive = *typed < 1;
         findings.exists = exists(*typed);
         findings.tooBig = !reserved && !NumerOK(d.year(), *typed, kind);
         findings.inWaitingRoom = invoice && NumerWPoczekalni(*typed);

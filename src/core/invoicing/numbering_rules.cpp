@@ -39,6 +39,8 @@ int firstFreeNumber(int highest, const std::function<bool(int)>& inWaitingRoom)
 
 QString numberWarning(const NumberFindings& findings)
 {
+    if (findings.notPositive)
+        return numberNotPositiveMessage;
     if (findings.monthClosed)
         return monthClosedMessage;
     if (findings.exists)
@@ -68,6 +70,8 @@ SeriesAudit auditNumbers(const QList<int>& numbers, const QSet<int>& waiting)
             if (!waiting.contains(m))
                 audit.missing << m;
         unseen = std::max(unseen, n + 1);
+        if (n < 1)
+            audit.notPositive << n;
         const bool held = waiting.contains(n);
         if (held)
             audit.heldByWaitingRoom << n;

@@ -26,17 +26,19 @@ int proposedNumber(int highest, std::optional<int> waitingHighest);
 int firstFreeNumber(int highest, const std::function<bool(int)>& inWaitingRoom);
 
 struct NumberFindings {
+    bool notPositive = false; // below 1: no document carries such a number
     bool exists = false;
     bool tooBig = false;
     bool inWaitingRoom = false;
     bool monthClosed = false;
 };
+inline const QString numberNotPositiveMessage = QStringLiteral("Numer dokumentu musi być większy od 0");
 inline const QString numberExistsMessage = QStringLiteral("Dokument o tym numerze już istnieje");
 inline const QString numberTooBigMessage = QStringLiteral("Dokument ma za duży numer");
 inline const QString numberHeldMessage = QStringLiteral("Numer w poczekalni");
 inline const QString monthClosedMessage = QStringLiteral("Miesiąc zamknięty");
-// The warning for a number, empty when there is none: a closed month wins,
-// then an existing number, a number too big, a number held.
+// The warning for a number, empty when there is none: a number below 1 wins,
+// then a closed month, an existing number, a number too big, a number held.
 QString numberWarning(const NumberFindings& findings);
 
 inline QDate seriesStart(int year)
@@ -57,7 +59,8 @@ struct SeriesAudit {
     // "7 (2)": the number and how often it is used (the waiting room's hold counted too).
     QStringList repeated;
     QList<int> heldByWaitingRoom; // numbers of the series the waiting room also holds
-    bool consistent() const { return missing.isEmpty() && repeated.isEmpty(); }
+    QList<int> notPositive;       // numbers below 1 the series carries, each once
+    bool consistent() const { return missing.isEmpty() && repeated.isEmpty() && notPositive.isEmpty(); }
 };
 // `numbers` are the series' numbers, `waiting` every number the waiting room
 // holds (of any date).

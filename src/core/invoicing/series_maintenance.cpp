@@ -32,6 +32,8 @@ SeriesAudit auditSeries(Database& db, DocumentKind kind, int year)
 
 int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first)
 {
+    if (first < 1)
+        throw NumberRefused(numberNotPositiveMessage);
     const QString column = yearFromDocumentDate(kind) ? QStringLiteral("f.data") : QStringLiteral("w.DataZaplaty");
     Transaction tx(db);
     lockSeries(db, kind, start.year());

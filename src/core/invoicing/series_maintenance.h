@@ -19,5 +19,5 @@ SeriesAudit auditSeries(Database& db, DocumentKind kind, int year);
 // Renumbers the series of `start`'s year from `start` on, from `first`, in
 // order of date and then key; for invoices each day's waiting-room entries
 // take their numbers before that day's documents. Returns how many
-// documents were renumbered.
+// documents were renumbered; throws NumberRefused for a `first` below 1.
 int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first);

@@ -1,6 +1,7 @@
 #include "core/ledger/charge_rules.h"
 
 #include "core/data/dialect.h"
+#include "core/ledger/ledger_values.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -26,13 +27,7 @@ QString ChargeRules::checkTitle(const QString& title)
 
 QString ChargeRules::checkAmount(const Money& amount)
 {
-    if (amount <= Money())
-        return QStringLiteral("Kwota obciążenia musi być większa od zera.");
-    if (amount > largestAmount)
-        return QStringLiteral("Kwota obciążenia jest za duża.");
-    if (amount.units() % 100 != 0)
-        return QStringLiteral("Kwota obciążenia może mieć najwyżej dwa miejsca po przecinku.");
-    return {};
+    return LedgerValues::checkAmount(amount, QStringLiteral("obciążenia"));
 }
 
 QString ChargeRules::parseAmount(const QString& text, Money& amount)

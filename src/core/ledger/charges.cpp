@@ -7,6 +7,7 @@
 #include "core/data/student_hooks.h"
 #include "core/data/transaction.h"
 #include "core/ledger/charge_rules.h"
+#include "core/ledger/ledger_values.h"
 #include "core/register/history.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
@@ -200,6 +201,8 @@ QString TObciazenia::Dodaj(const NewCharge& charge, qint64* newId, const std::op
     qint64 id = 0;
     try {
         Transaction tx(db_);
+        if (QString refused = LedgerValues::checkCurrency(db_, charge.lcid); !refused.isEmpty())
+            return refused;
         id = insert(charge, ChargeRules::isDue(charge.dataWymagalnosci, Clock::today()));
         event(charge.studentId, QStringLiteral("Dodano obciążenie %1 %2").arg(title, moneyText(charge.kwota)));
         if (templateTitle) {

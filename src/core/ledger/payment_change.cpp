@@ -6,6 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/invoicing/numbering.h"
 #include "core/ledger/charges.h"
+#include "core/ledger/ledger_values.h"
 #include "core/ledger/months.h"
 #include "core/ledger/payments.h"
 #include "core/register/payers.h"
@@ -109,6 +110,32 @@ QString chargesMismatch(Database& db, qint64 idw)
     return QStringLiteral("Kwota obciążeń i wpłaty nie zgadza się (wp.:") + amountText(payment) + QStringLiteral("/ob.:") + amountText(charges);
 }
 
+QString PaymentChanges::changedValuesRefused(const PaymentEdit& e, const Money& storedAmount, qint64 storedTranche, const PaymentEdit& stored)
+{
+    if (e.kwota != storedAmount) {
+        if (const QString refused = LedgerValues::checkPaymentAmount(e.kwota); !refused.isEmpty())
+            return refused;
+        // A payment settles its charges whole: a new amount must still be their sum.
+        const QList<PaymentCharge> settled = paymentCharges(db_, e.idw);
+        Money charges;
+        for (const PaymentCharge& c : settled)
+            charges += c.kwota;
+        if (!settled.isEmpty() && e.kwota != charges)
+            return QStringLiteral("Kwota wpłaty (%1) nie jest równa sumie obciążeń, które wpłata rozlicza (%2). "
+                                  "Najpierw zmień obciążenia we wpłacie.")
+                .arg(amountText(e.kwota), amountText(charges));
+    }
+    if (e.idtranszy != storedTranche)
+        if (const QString refused = LedgerValues::checkTranche(db_, e.idtranszy); !refused.isEmpty())
+            return refused;
+    const std::pair<const std::optional<DocumentFields>*, const std::optional<DocumentFields>*> documents[] = {
+        {&e.base, &stored.base}, {&e.correction, &stored.correction}};
+    for (const auto& [now, before] : documents)
+        if (*now && (*now)->numer != (*before)->numer && (*now)->numer < 1)
+            return numberNotPositiveMessage;
+    return {};
+}
+
 PaymentChanges::PaymentChanges(Database& db, QString who) : db_(db), who_(std::move(who)) {}
 
 QString PaymentChanges::failed(const QString& operation, const std::exception& e)
@@ -120,8 +147,6 @@ QString PaymentChanges::failed(const QString& operation, const std::exception& e
 
 QString PaymentChanges::change(const PaymentEdit& e, bool operatorMode)
 {
-    if (e.kwota < Money())
-        return QStringLiteral("Kwota wpłaty nie może być ujemna.");
     if (e.zaco.trimmed().isEmpty())
         return QStringLiteral("Podaj tytuł wpłaty.");
     if (e.zaco.size() > 250)
@@ -132,15 +157,13 @@ QString PaymentChanges::change(const PaymentEdit& e, bool operatorMode)
         return QStringLiteral("Nieznana forma płatności: %1.").arg(e.sposob);
     if (e.zterminem && e.termin < 0)
         return QStringLiteral("Termin płatności nie może być ujemny.");
-    for (const auto* d : {&e.base, &e.correction})
-        if (*d && (*d)->numer < 0)
-            return QStringLiteral("Numer dokumentu musi być liczbą nie mniejszą niż 0.");
     if (e.correction && (!e.correction->data.isValid() || !Clock::isPlausible(e.correction->data)))
         return QStringLiteral("Nieprawidłowa data korekty.");
     try {
         Transaction tx(db_);
-        const QDate storedDate = db_.dialect().dateFromDb(db_.scalar(QStringLiteral("select DataZaplaty from wplaty where IDW= :w and IDStudenta= :s"),
-                                                                     {{QStringLiteral("w"), e.idw}, {QStringLiteral("s"), e.studentId}}));
+        Query row(db_, QStringLiteral("select DataZaplaty, Kwota, idtranszy from wplaty where IDW= :w and IDStudenta= :s"));
+        row.bind({{QStringLiteral("w"), e.idw}, {QStringLiteral("s"), e.studentId}}).exec();
+        const QDate storedDate = row.next() ? row.date(QStringLiteral("DataZaplaty")) : QDate();
         if (!storedDate.isValid())
             return paymentGone;
         PaymentEdit stored;
@@ -149,6 +172,11 @@ QString PaymentChanges::change(const PaymentEdit& e, bool operatorMode)
             || (e.base && stored.base->idFaktury != e.base->idFaktury)
             || (e.correction && stored.correction->idFaktury != e.correction->idFaktury))
             return paymentGone;
+        // The values are judged where they change: a payment stored before
+        // these rules can still have its title or date corrected.
+        if (const QString refused = changedValuesRefused(e, row.money(QStringLiteral("Kwota")), row.toInt64(QStringLiteral("idtranszy")), stored);
+            !refused.isEmpty())
+            return refused;
 
         // A number is checked as when it was issued, while the document still
         // stands in its old series, so that it does not collide with itself.

@@ -79,7 +79,10 @@ public:
     // The payment, its documents and its charges' tranche. A number that
     // changed, or moved to another series year with the payment date, is
     // checked again under the series' lock as when it was issued; the
-    // student's closed month refuses it outside operator mode.
+    // student's closed month refuses it outside operator mode. A changed
+    // amount must be positive, in whole grosze and the sum of the charges the
+    // payment settles; a changed tranche must exist; a changed number be at
+    // least 1, even in operator mode.
     QString change(const PaymentEdit& edit, bool operatorMode);
 
     // "Usuń z wpłaty": the charge no longer settled by the payment.
@@ -97,6 +100,9 @@ public:
 
 private:
     QString failed(const QString& operation, const std::exception& e);
+    // The refusal of an amount, tranche or document number that the edit
+    // changes from what is stored, or empty.
+    QString changedValuesRefused(const PaymentEdit& e, const Money& storedAmount, qint64 storedTranche, const PaymentEdit& stored);
 
     Database& db_;
     QString who_;

@@ -81,6 +81,8 @@ AddedPayment TWplaty::addWithin(const NewPayment& p)
         throw PaymentRefused(QStringLiteral("Termin płatności nie może być ujemny."));
     if (p.kind != DocumentKind::Invoice && p.kind != DocumentKind::Note && p.kind != DocumentKind::Credit)
         throw PaymentRefused(QStringLiteral("Wpłata otrzymuje fakturę, notę odsetkową albo notę uznaniową."));
+    if (p.number && *p.number < 1)
+        throw PaymentRefused(numberNotPositiveMessage);
     QList<qint64> chosen;
     for (qint64 id : p.charges)
         if (!chosen.contains(id))

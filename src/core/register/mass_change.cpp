@@ -127,6 +127,15 @@ Qt::ItemFlags MassChangeList::flags(const QModelIndex& index) const
     return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
+QString massChangeRefusal(Database& db, const MassChangeOptions& options)
+{
+    if (options.status
+        && db.scalar(QStringLiteral("select count(*) from statusy where idstatusu= :s"), {{QStringLiteral("s"), *options.status}}).toLongLong()
+            == 0)
+        return QStringLiteral("Nieznany status studenta: %1 (statusy są w tabeli statusy).").arg(*options.status);
+    return {};
+}
+
 int applyMassChange(Database& db, const QList<qint64>& ids, const MassChangeOptions& options,
                     const std::function<void(int, int)>& progress)
 {
@@ -140,6 +149,8 @@ int applyMassChange(Database& db, const QList<qint64>& ids, const MassChangeOpti
     if (options.clearBalance)
         set << QStringLiteral("Saldo=0");
     Transaction tx(db);
+    if (const QString refused = massChangeRefusal(db, options); !refused.isEmpty())
+        throw DbError(refused);
     Query update(db, QStringLiteral("update studenci set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" where ID= :id"));
     int changed = 0;
     for (int i = 0; i < ids.size(); ++i) {

@@ -76,7 +76,12 @@ private:
     QSet<qint64> ck_;
 };
 
+// Why the change cannot be made (a status that `statusy` does not list), or
+// empty.
+QString massChangeRefusal(Database& db, const MassChangeOptions& options);
+
 // The change itself, for the given students in the order given, in one
-// transaction. Returns the number of students found and changed.
+// transaction. Returns the number of students found and changed; throws
+// DbError, with massChangeRefusal's message for a change it refuses.
 int applyMassChange(Database& db, const QList<qint64>& ids, const MassChangeOptions& options,
                     const std::function<void(int done, int total)>& progress = {});

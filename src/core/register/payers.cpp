@@ -1,6 +1,7 @@
 #include "core/register/payers.h"
 
 #include "core/data/database.h"
+#include "core/data/db_error.h"
 #include "core/data/transaction.h"
 
 namespace {
@@ -48,11 +49,24 @@ QString PayerRegister::check(const Party& party)
 {
     if (party.nazwa.trimmed().isEmpty())
         return QStringLiteral("Podaj nazwę płatnika.");
+    const std::pair<const QString*, std::pair<const char*, int>> fields[] = {
+        {&party.nazwa, {"Nazwa płatnika", nazwaWidth}}, {&party.adres, {"Adres", adresWidth}},
+        {&party.kod, {"Kod pocztowy", kodWidth}},       {&party.miasto, {"Miasto", miastoWidth}},
+        {&party.nip, {"NIP", nipWidth}},
+    };
+    for (const auto& [text, field] : fields)
+        if (text->size() > field.second)
+            return QStringLiteral("%1 może mieć najwyżej %2 znaków (wpisano %3).")
+                .arg(QString::fromUtf8(field.first))
+                .arg(field.second)
+                .arg(text->size());
     return {};
 }
 
 qint64 PayerRegister::add(const Party& p)
 {
+    if (const QString refused = check(p); !refused.isEmpty())
+        throw DbError(refused);
     Query q(db_, db_.dialect().returningKey(QStringLiteral("insert into platnicy (nazwa, adres, kod, miasto, nip) values (:n, :a, :k, :m, :nip)"),
                                             QStringLiteral("idplatnika")));
     q.bind({{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
@@ -63,9 +77,27 @@ qint64 PayerRegister::add(const Party& p)
 
 void PayerRegister::change(qint64 idplatnika, const Party& p)
 {
+    if (const QString refused = check(p); !refused.isEmpty())
+        throw DbError(refused);
     db_.exec(QStringLiteral("update platnicy set nazwa=:n, adres=:a, kod=:k, miasto=:m, nip=:nip where idplatnika=:id"),
              {{QStringLiteral("n"), p.nazwa}, {QStringLiteral("a"), p.adres}, {QStringLiteral("k"), p.kod},
               {QStringLiteral("m"), p.miasto}, {QStringLiteral("nip"), p.nip}, {QStringLiteral("id"), idplatnika}});
+}
+
+QString PayerRegister::studentsNaming(const QString& sql, qint64 idplatnika)
+{
+    // A handful is enough to start from; the count says how many there are.
+    constexpr int shown = 10;
+    QStringList ids;
+    Query q(db_, sql + QStringLiteral(" order by 1"));
+    q.bind(QStringLiteral("p"), idplatnika).exec();
+    while (q.next() && ids.size() <= shown)
+        ids << QString::number(q.value(0).toLongLong());
+    if (ids.size() > shown) {
+        ids.removeLast();
+        ids << QStringLiteral("...");
+    }
+    return QStringLiteral("studenci nr ") + ids.join(QStringLiteral(", "));
 }
 
 QString PayerRegister::remove(qint64 idplatnika)
@@ -81,12 +113,20 @@ QString PayerRegister::remove(qint64 idplatnika)
                                 .toLongLong();
     if (payments > 0 || students > 0) {
         const QString name = get(idplatnika).value_or(Party()).nazwa;
-        return QStringLiteral("Nie można usunąć płatnika \"%1\": jest wskazany we wpłatach (liczba wpłat: %2) "
-                              "lub u studentów (liczba studentów: %3).\nNajpierw wybierz innego płatnika lub odbiorcę "
-                              "w tych wpłatach i u tych studentów.")
-            .arg(name)
-            .arg(payments)
-            .arg(students);
+        QString message = QStringLiteral("Nie można usunąć płatnika \"%1\": nadal go wskazują").arg(name);
+        if (payments > 0)
+            message += QStringLiteral("\n- wpłaty (%1): zmień w nich płatnika lub odbiorcę poleceniem \"Zmień płatnika...\" "
+                                      "w menu \"Wpłaty\" na karcie studenta (%2);")
+                           .arg(payments)
+                           .arg(studentsNaming(QStringLiteral("select distinct IDStudenta from wplaty where :p in (idplatnika, idodbiorcy)"),
+                                               idplatnika));
+        if (students > 0)
+            message += QStringLiteral("\n- studenci, dla których jest stałym płatnikiem (%1: %2): zmienia go administrator "
+                                      "poleceniem solvarenta-cli student set ID --payer 0 (albo numer innego płatnika);")
+                           .arg(students)
+                           .arg(studentsNaming(QStringLiteral("select ID from studenci where idplatnika= :p"), idplatnika));
+        message.chop(1);
+        return message + QLatin1Char('.');
     }
     db_.exec(QStringLiteral("delete from platnicy where idplatnika= :id"), {{QStringLiteral("id"), idplatnika}});
     tx.commit();

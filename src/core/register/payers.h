@@ -21,21 +21,34 @@ class PayerRegister {
 public:
     explicit PayerRegister(Database& db) : db_(db) {}
 
+    // The widths of the register's columns, which the form's fields keep to
+    // and every writer is held to.
+    static constexpr int nazwaWidth = 250;
+    static constexpr int adresWidth = 150;
+    static constexpr int kodWidth = 10;
+    static constexpr int miastoWidth = 50;
+    static constexpr int nipWidth = 50;
+
     // The message for a party that cannot be stored (it has no name: such a
-    // party would show as an empty line in every chooser), or an empty string.
+    // party would show as an empty line in every chooser; or a field is wider
+    // than its column), or an empty string.
     static QString check(const Party& party);
 
     std::optional<Party> get(qint64 idplatnika);
+    // Both throw DbError with check()'s message for a party it refuses.
     qint64 add(const Party& party);
     void change(qint64 idplatnika, const Party& party);
     // Deletes the party unless a payment or a student still names it: a
     // dangling payer would silently change what reprinted documents say.
-    // Returns the message for the user when it refuses, empty when deleted.
+    // Returns the message for the user when it refuses (what names the party
+    // and how each can be changed), empty when deleted.
     QString remove(qint64 idplatnika);
     // A party made from the student's name and registered address, nip empty.
     qint64 addStudent(qint64 studentId);
 
 private:
+    // "studenci nr 3, 8, ..." for the students `sql` (binding :p) selects.
+    QString studentsNaming(const QString& sql, qint64 idplatnika);
     Database& db_;
 };
 

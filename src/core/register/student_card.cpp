@@ -143,6 +143,21 @@ QString StudentCard::setColumn(qint64 id, const char* column, const SqlValue& va
     return changed == 0 ? notFound : QString();
 }
 
+QString StudentCard::setPayer(qint64 id, qint64 idplatnika)
+{
+    if (idplatnika < 0)
+        return QStringLiteral("Numer płatnika nie może być ujemny.");
+    // Under the write lock the register's delete also takes, so that the
+    // party cannot vanish between the check and the write.
+    Transaction tx(db_);
+    if (idplatnika != 0 && !PayerRegister(db_).get(idplatnika))
+        return QStringLiteral("Nie ma płatnika o numerze %1.").arg(idplatnika);
+    if (const QString refused = setColumn(id, "idplatnika", idplatnika); !refused.isEmpty())
+        return refused;
+    tx.commit();
+    return {};
+}
+
 QString StudentCard::setSettled(qint64 id, bool settled)
 {
     return setColumn(id, "rozliczone", settled);

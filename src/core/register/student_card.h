@@ -72,6 +72,9 @@ public:
     // payment.
     Completed complete(qint64 id, const QSqlRecord& row, bool batch);
 
+    // The student's standing payer (`idplatnika`): a party of the register,
+    // or 0 when the student pays.
+    QString setPayer(qint64 id, qint64 idplatnika);
     // "Konto rozliczone" (true) and "Odblokuj" (false).
     QString setSettled(qint64 id, bool settled);
     // "Zaległości finansowe": into the financial archive until a month from

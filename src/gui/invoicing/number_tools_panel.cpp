@@ -1,6 +1,7 @@
 #include "gui/invoicing/number_tools_panel.h"
 
 #include "core/data/db_error.h"
+#include "core/invoicing/numbering.h"
 #include "core/invoicing/numbering_rules.h"
 #include "core/invoicing/series_maintenance.h"
 #include "core/util/clock.h"
@@ -95,6 +96,9 @@ void NumberToolsPanel::check()
     for (int n : audit.missing)
         missing_->addItem(QString::number(n));
     repeated_->addItems(audit.repeated);
+    // The list is narrow: the number and a word say it; no document may carry it.
+    for (int n : audit.notPositive)
+        repeated_->addItem(QStringLiteral("%1 (niedozwolony)").arg(n));
     if (audit.consistent())
         Messages::information(this, QStringLiteral("Numery dokumentów są spójne."), QStringLiteral("Dane poprawne"));
     else
@@ -103,9 +107,12 @@ void NumberToolsPanel::check()
 
 void NumberToolsPanel::renumber()
 {
-    const int first = parseDocumentNumber(first_->text()).value_or(1);
+    const int first = parseDocumentNumber(first_->text()).value_or(0);
     try {
         renumberSeries(db_, listKinds[renumberKind_->currentIndex()], start_->selectedDate(), first);
+    } catch (const NumberRefused& refused) {
+        Messages::error(this, refused.message());
+        return;
     } catch (const DbError& e) {
         Messages::error(this, e.message());
         return;

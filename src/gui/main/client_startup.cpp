@@ -5,9 +5,11 @@
 #include "core/ledger/holiday_calendar.h"
 #include "core/security/login_statistics.h"
 #include "core/security/new_security.h"
+#include "core/security/user_accounts.h"
 #include "core/shell/startup_switches.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
+#include "core/util/program_folder.h"
 #include "gui/main/main_window.h"
 #include "gui/main/splash.h"
 #include "gui/main/window_registry.h"
@@ -105,6 +107,11 @@ int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
             return 1;
         }
         if (!switches.saldo) {
+            // A login window nobody can pass would only count failures.
+            if (!UserAccounts(login->adoc()).anyAccount()) {
+                Messages::error(splash.get(), UserAccounts::noAccountMessage(programFolder()));
+                return 1;
+            }
             LoginDialogFace face(loginGreen(), nullptr);
             const int result = login->Zaloguj(TNewSecurity::programKey, face);
             if (result != 1 || !login->Permit(QStringLiteral("Logowanie")))

@@ -20,11 +20,11 @@ Tfrmplatnik::Tfrmplatnik(QWidget* parent) : QDialog(parent)
     kod = new QLineEdit;
     miasto = new QLineEdit;
     // Lengths of the register's columns.
-    nazwa->setMaxLength(250);
-    adres->setMaxLength(150);
-    nip->setMaxLength(50);
-    kod->setMaxLength(10);
-    miasto->setMaxLength(50);
+    nazwa->setMaxLength(PayerRegister::nazwaWidth);
+    adres->setMaxLength(PayerRegister::adresWidth);
+    nip->setMaxLength(PayerRegister::nipWidth);
+    kod->setMaxLength(PayerRegister::kodWidth);
+    miasto->setMaxLength(PayerRegister::miastoWidth);
     form->addRow(QStringLiteral("Nazwa płatnika:"), nazwa);
     form->addRow(QStringLiteral("Adres:"), adres);
     form->addRow(QStringLiteral("NIP:"), nip);

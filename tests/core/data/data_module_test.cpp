@@ -1,6 +1,7 @@
 #include "core/data/data_module.h"
 #include "core/data/display_rules.h"
 #include "core/data/schema.h"
+#include "core/data/settings.h"
 #include "core/util/log_file.h"
 #include "support/test_database.h"
 
@@ -30,7 +31,6 @@ TEST_F(DataModule, StartupRepairsTheLedgerRows)
     db().exec(QStringLiteral("insert into wplaty (IDStudenta, Kwota, Data, lcid, NeedInv, InvSend) values "
                              "(1, :k, null, 1045, 0, 0), (1, :k, :d, null, null, null)"),
               {{QStringLiteral("d"), fixedToday()}, {QStringLiteral("k"), Money::fromWhole(1)}});
-    db().exec(QStringLiteral("insert into faktury (IDWplaty, Numer, KtoWys) values (1, 1, null), (1, 2, 'Anna')"));
 
     TdaneDB module(openAnother());
     Database& d = module.adoc();
@@ -44,8 +44,20 @@ TEST_F(DataModule, StartupRepairsTheLedgerRows)
     EXPECT_EQ(titles, QStringList({QStringLiteral("dziś"), QStringLiteral("wczoraj")}));
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty")).toInt(), 1);
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from wplaty where lcid=1045 and NeedInv=0 and InvSend=0")).toInt(), 1);
-    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from faktury where KtoWys is null")).toInt(), 0);
-    EXPECT_EQ(d.scalar(QStringLiteral("select KtoWys from faktury where Numer=2")).toString(), QStringLiteral("Anna"));
+}
+
+TEST_F(DataModule, DocumentsWithoutIssuerTakeTheConfiguredIssuerOnly)
+{
+    db().exec(QStringLiteral("insert into faktury (IDWplaty, Numer, KtoWys) values (1, 1, null), (1, 2, 'Anna')"));
+    // An undocumented key names nobody: unset, the documents stay without an issuer.
+    Settings::setText(QStringLiteral("firma/wystawca"), QStringLiteral("Ktoś"));
+    TdaneDB{openAnother()};
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from faktury where KtoWys is null")).toInt(), 1);
+
+    Settings::setText(QStringLiteral("faktury/wystawca"), QStringLiteral("Dział Finansowy"));
+    TdaneDB{openAnother()};
+    EXPECT_EQ(db().scalar(QStringLiteral("select KtoWys from faktury where Numer=1")).toString(), QStringLiteral("Dział Finansowy"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select KtoWys from faktury where Numer=2")).toString(), QStringLiteral("Anna"));
 }
 
 TEST_F(DataModule, OpensTheEmbeddedDefaultAndReportsWhereItIs)

@@ -126,8 +126,10 @@ TEST_F(ChargesTest, TemplatesAreFoundByTitle)
                                     QString::fromUtf8(title)).isEmpty());
     };
     addWithTemplate("Wpisowe ( I rok )", 300, 1045);
-    addWithTemplate("Legitymacja", 17, -1);
+    addWithTemplate("Legitymacja", 17, 1045);
     addWithTemplate("Wpisowe ( I rok )", 350, 1031);
+    // A template the shared system stored without a currency reads as złoty.
+    db().exec(QStringLiteral("update ObciazeniaWzorcowe set lcid='-1' where tytul='Legitymacja'"));
     const auto templates = ChargeCatalog::templates(db());
     ASSERT_EQ(templates.size(), 2);
     EXPECT_EQ(templates[0].tytul, QStringLiteral("Legitymacja"));

@@ -48,6 +48,9 @@ TEST_F(PaymentChangeTest, ChangesThePaymentItsDocumentAndItsChargesTranche)
 {
     db().exec(QStringLiteral("insert into transze (nazwa, aktywna) values ('Rektor', 1)"));
     const qint64 tranche = count(QStringLiteral("select max(idtranszy) from transze"));
+    // The amount stays the sum of the charges it settles: one of them was corrected.
+    db().exec(QStringLiteral("update obciazenia set Kwota= :k where IDObciazenia= :o"),
+              {{QStringLiteral("k"), Money::fromGrosze(25050)}, {QStringLiteral("o"), second}});
     PaymentEdit e = stored();
     ASSERT_TRUE(e.base.has_value());
     EXPECT_EQ(e.base->numer, 1);

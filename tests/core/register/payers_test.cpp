@@ -49,8 +49,14 @@ TEST_F(PayersTest, DeletingAPartyStillNamedIsRefused)
     db().exec(QStringLiteral("insert into wplaty (IDW, IDStudenta, Kwota, idplatnika, idodbiorcy) values (1, 1, 10000, 0, :o)"),
               {{QStringLiteral("o"), rodzic}});
     db().exec(QStringLiteral("update studenci set idplatnika=:p where ID=2"), {{QStringLiteral("p"), firma}});
-    EXPECT_TRUE(payers().remove(rodzic).contains(QStringLiteral("liczba wpłat: 1")));
-    EXPECT_TRUE(payers().remove(firma).contains(QStringLiteral("liczba studentów: 1")));
+    // The refusal says what names the party and how each can be changed.
+    const QString payments = payers().remove(rodzic);
+    EXPECT_TRUE(payments.contains(QStringLiteral("wpłaty (1): zmień w nich płatnika lub odbiorcę"))) << payments.toStdString();
+    EXPECT_TRUE(payments.contains(QStringLiteral("(studenci nr 1)"))) << payments.toStdString();
+    EXPECT_FALSE(payments.contains(QStringLiteral("stałym płatnikiem"))) << payments.toStdString();
+    const QString students = payers().remove(firma);
+    EXPECT_TRUE(students.contains(QStringLiteral("stałym płatnikiem (1: studenci nr 2)"))) << students.toStdString();
+    EXPECT_TRUE(students.contains(QStringLiteral("solvarenta-cli student set ID --payer 0"))) << students.toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from platnicy")).toInt(), 2);
 
     db().exec(QStringLiteral("update studenci set idplatnika=0 where ID=2"));

@@ -206,4 +206,17 @@ TEST_F(PaymentWindowsTest, MonthsAndNumberTools)
     tools.check();
     EXPECT_EQ(tools.highestLabel()->text(), QStringLiteral("1"));
     EXPECT_EQ(messages.last(), QStringLiteral("Numery dokumentów są spójne."));
+
+    // Number 0 is never handed out, and the check names one that got in.
+    tools.firstNumber()->setText(QStringLiteral("0"));
+    tools.renumber();
+    EXPECT_EQ(messages.last(), numberNotPositiveMessage);
+    EXPECT_EQ(db().scalar(QStringLiteral("select min(Numer) from faktury")).toInt(), 1);
+    db().exec(QStringLiteral("update faktury set Numer=0"));
+    tools.show();
+    tools.check();
+    EXPECT_EQ(messages.last(), QStringLiteral("Brak spójnosci danych."));
+    ASSERT_EQ(tools.repeatedList()->count(), 1);
+    EXPECT_EQ(tools.repeatedList()->item(0)->text(), QStringLiteral("0 (niedozwolony)"));
+    screenshot(&tools, QStringLiteral("narzedzia-numeracji"));
 }
