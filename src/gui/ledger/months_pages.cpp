@@ -195,8 +195,11 @@ StudentMonthsTab::StudentMonthsTab(Database& db, QString who, QWidget* parent) :
 
 void StudentMonthsTab::setStudent(qint64 studentId)
 {
+    const int keep = studentId == student_ ? grid_->currentRow() : -1;
     student_ = studentId;
     rebuild();
+    if (keep >= 0 && keep < grid_->rowCount())
+        grid_->selectRow(keep);
 }
 
 void StudentMonthsTab::rebuild()

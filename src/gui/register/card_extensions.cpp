@@ -26,6 +26,12 @@ QList<CardExtensions::RefreshStep>& steps()
     return registry;
 }
 
+CardExtensions::SelectedPayment& selection()
+{
+    static CardExtensions::SelectedPayment selected;
+    return selected;
+}
+
 CardExtensions::PaymentKindChange& kindChange()
 {
     static CardExtensions::PaymentKindChange handler;
@@ -90,4 +96,14 @@ void CardExtensions::setPaymentKindChange(PaymentKindChange change)
 const CardExtensions::PaymentKindChange& CardExtensions::paymentKindChange()
 {
     return kindChange();
+}
+
+void CardExtensions::setSelectedPayment(SelectedPayment selected)
+{
+    selection() = std::move(selected);
+}
+
+qint64 CardExtensions::selectedPayment(StudentCardPage& card)
+{
+    return selection() ? selection()(card) : 0;
 }
