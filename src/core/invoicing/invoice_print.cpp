@@ -11,6 +11,7 @@
 #include "core/util/polish_dates.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace {
 struct PaymentValues {
@@ -166,6 +167,13 @@ QDateTime fixIssueDate(Database& db, qint64 idw, const QDateTime& now)
     Query q(db, QStringLiteral("select DataWystawieniaFaktury from wplaty where IDW= :w"));
     q.bind(QStringLiteral("w"), idw).exec();
     return q.next() ? q.dateTime(QStringLiteral("DataWystawieniaFaktury")) : QDateTime();
+}
+
+QString invoiceFileName(const QString& fullNumber)
+{
+    QString name = fullNumber;
+    name.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z_-]")), QStringLiteral("_"));
+    return name + QStringLiteral(".pdf");
 }
 
 InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& options, const InvoiceSeller& seller)
