@@ -87,7 +87,8 @@ refused 1 "Nie ma płatnika" payment payer "$idw" --payer 77
 
 # A compensation belongs to the scholarship settlement: neither changed nor deleted here.
 sql "update wplaty set Sposob='Kompensata' where IDW=$idw"
+title=$(sql "select ZaCo from wplaty where IDW=$idw")
 refused 1 "Kompensata" payment change "$idw" --title "Inny tytuł"
 refused 1 "Kompensata" payment delete "$idw"
-[ "$(sql "select ZaCo from wplaty where IDW=$idw")" = "Czesne grudzień" ] || fail "a compensation was changed"
+[ "$(sql "select ZaCo from wplaty where IDW=$idw")" = "$title" ] || fail "a compensation was changed"
 echo ok
