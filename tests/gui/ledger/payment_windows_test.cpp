@@ -117,8 +117,14 @@ TEST_F(PaymentWindowsTest, NewPaymentDialog)
     screenshot(&dialog, QStringLiteral("nowapl"));
 
     db().exec(QStringLiteral("update studenci set rozliczone=1"));
+    // A long title keeps its amount in view ("1850," was all that showed).
+    addCharge(student, QStringLiteral("Czesne za 10/2026 - rata 10 (studia podyplomowe, zjazdy weekendowe)"), Money::fromWhole(1850),
+              QDate(2026, 12, 15));
     Tnowapl settled(db(), charges, QStringLiteral("kasjer"), student);
     settled.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(settled.chargeList()->viewport()->width(), settled.chargeList()->sizeHintForColumn(0));
+    screenshot(&settled, QStringLiteral("nowapl_long_title"));
     settled.chargeList()->item(0)->setSelected(true);
     EXPECT_TRUE(settled.settledLabel()->isVisible());
     EXPECT_FALSE(settled.okButton()->isVisible());
