@@ -13,7 +13,6 @@
 #include "gui/register/reposting_dialog.h"
 #include "gui/register/student_card_page.h"
 
-
 void registerPaymentPages()
 {
     // Page 10 ("Bilans miesięczny" with the statement registers beside it)

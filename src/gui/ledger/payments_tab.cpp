@@ -11,10 +11,10 @@
 #include "gui/widgets/message_box.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
