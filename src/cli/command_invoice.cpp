@@ -9,19 +9,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace {
 const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n";
-
-// "7/N/4471/P/2024" -> "7_N_4471_P_2024.pdf"; nothing from the album number
-// can leave the folder.
-QString fileNameFor(const QString& fullNumber)
-{
-    QString name = fullNumber;
-    name.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z_-]")), QStringLiteral("_"));
-    return name + QStringLiteral(".pdf");
-}
 
 void report(const CliContext& context, qint64 idw, const QString& number, const QString& file)
 {
@@ -77,7 +67,7 @@ int commandInvoice(CliContext& context)
                 printed.append({idw, invoice.fullNumber});
                 continue;
             }
-            const QString file = QDir(target).filePath(fileNameFor(invoice.fullNumber));
+            const QString file = QDir(target).filePath(invoiceFileName(invoice.fullNumber));
             const QString failure = saveReportPdf(invoiceReport(invoice), file);
             if (!failure.isEmpty()) {
                 err() << failure << "\n";

@@ -14,6 +14,11 @@
 #include <QJsonObject>
 
 namespace {
+qint64 studentOfPayment(Database& db, qint64 idw)
+{
+    return db.scalar(QStringLiteral("select IDStudenta from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toLongLong();
+}
+
 const char* const usage =
     "Użycie: payment add --student ID --charge IDO... --date RRRR-MM-DD [--kind faktura|nota|uznanie]\n"
     "                    [--method Przelew|Gotówka|Kompensata] [--number N] [--term DNI]\n"
@@ -107,19 +112,15 @@ int remove(CliContext& context, const CliOptions& o)
     if (!idw)
         return usageError(usage, QStringLiteral("Nieprawidłowy numer wpłaty: ") + o.words[1]);
     auto db = context.openDatabase();
-    Query q(*db, QStringLiteral("select IDStudenta, Sposob from wplaty where IDW= :w"));
-    q.bind(QStringLiteral("w"), *idw).exec();
-    if (!q.next()) {
-        err() << "Nie ma wpłaty o numerze " << *idw << ".\n";
+    const qint64 student = studentOfPayment(*db, *idw);
+    bool removed = false;
+    try {
+        removed = student > 0 && TWplaty(*db, who).Usun(*idw, student);
+    } catch (const PaymentRefused& e) {
+        err() << e.message() << "\n";
         return 1;
     }
-    const qint64 student = q.toInt64(QStringLiteral("IDStudenta"));
-    // Compensations belong to the scholarships, which create and remove them.
-    if (q.text(QStringLiteral("Sposob")) == QLatin1String("Kompensata")) {
-        err() << "Wpłaty typu Kompensata usuwa się w stypendiach.\n";
-        return 1;
-    }
-    if (!TWplaty(*db, who).Usun(*idw, student)) {
+    if (!removed) {
         err() << "Nie ma wpłaty o numerze " << *idw << ".\n";
         return 1;
     }
@@ -161,11 +162,6 @@ int list(CliContext& context, const CliOptions& o)
 std::optional<qint64> paymentWord(const CliOptions& o)
 {
     return o.words.size() == 2 ? parseKey(o.words[1]) : std::nullopt;
-}
-
-qint64 studentOfPayment(Database& db, qint64 idw)
-{
-    return db.scalar(QStringLiteral("select IDStudenta from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toLongLong();
 }
 
 int refusedOrDone(const QString& refused, const QString& done)

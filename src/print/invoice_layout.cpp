@@ -210,7 +210,13 @@ ReportBand pageFooter(const InvoiceSeller& s)
     ReportBand band;
     band.line(QLineF(0, 0, tableWidth, 0), 0.1);
     band.text(QRectF(0, 1, tableWidth, 3), s.rejestr, fonts().small, centre).wrap = true;
-    for (const QString& line : {s.nazwa, s.adres, QStringLiteral("NIP: ") + s.nip, s.kontakt, s.www, QStringLiteral("REGON: ") + s.regon}) {
+    // A number that is not configured prints no label either.
+    const auto labelled = [](const char* label, const QString& value) {
+        return value.trimmed().isEmpty() ? QString() : QString::fromUtf8(label) + value;
+    };
+    for (const QString& line : {s.nazwa, s.adres, labelled("NIP: ", s.nip), s.kontakt, s.www, labelled("REGON: ", s.regon)}) {
+        if (line.isEmpty())
+            continue;
         ReportItem& item = band.textBelow(line, fonts().small);
         item.align = centre;
     }

@@ -84,4 +84,11 @@ refused 1 "nie zgadza się" payment charges "$idw"
 run payment assign "$idw" --charge 6 > /dev/null || fail "payment assign"
 run payment charges "$idw" > /dev/null || fail "the charges add up again"
 refused 1 "Nie ma płatnika" payment payer "$idw" --payer 77
+
+# A compensation belongs to the scholarship settlement: neither changed nor deleted here.
+sql "update wplaty set Sposob='Kompensata' where IDW=$idw"
+title=$(sql "select ZaCo from wplaty where IDW=$idw")
+refused 1 "Kompensata" payment change "$idw" --title "Inny tytuł"
+refused 1 "Kompensata" payment delete "$idw"
+[ "$(sql "select ZaCo from wplaty where IDW=$idw")" = "$title" ] || fail "a compensation was changed"
 echo ok

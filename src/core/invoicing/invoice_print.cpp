@@ -11,6 +11,7 @@
 #include "core/util/polish_dates.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace {
 struct PaymentValues {
@@ -181,6 +182,13 @@ QString baseDocumentNumber(Database& db, qint64 idw)
 {
     const PaymentValues payment = readPayment(db, idw);
     return numberOf(readDocument(db, idw, InvoicePrintMode::Normal), payment, readStudent(db, payment.studentId));
+}
+
+QString invoiceFileName(const QString& fullNumber)
+{
+    QString name = fullNumber;
+    name.replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z_-]")), QStringLiteral("_"));
+    return name + QStringLiteral(".pdf");
 }
 
 InvoicePrint gatherInvoice(Database& db, qint64 idw, const InvoicePrintOptions& options, const InvoiceSeller& seller)

@@ -69,6 +69,11 @@ struct InvoicePrint {
     InvoiceSeller seller;
 };
 
+// The name of a document's PDF, made of its full number ("7/N/4471/P/2024"
+// -> "7_N_4471_P_2024.pdf"): every character but letters, digits, "_" and
+// "-" becomes "_", so nothing from the album number can leave the folder.
+QString invoiceFileName(const QString& fullNumber);
+
 // Gathers one payment's document for printing. The first print fixes the
 // payment's issue date: it is written only while still empty and read back,
 // so that two workstations printing at once print the same date. Throws

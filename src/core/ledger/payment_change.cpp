@@ -5,6 +5,7 @@
 #include "core/data/error_log.h"
 #include "core/data/transaction.h"
 #include "core/invoicing/numbering.h"
+#include "core/ledger/charge_catalog.h"
 #include "core/ledger/charges.h"
 #include "core/ledger/ledger_values.h"
 #include "core/ledger/months.h"
@@ -84,6 +85,18 @@ std::optional<PaymentForChange> loadPaymentForChange(Database& db, qint64 idw, q
     return p;
 }
 
+QStringList paymentDetailLines(Database& db, qint64 idw, qint64 studentId)
+{
+    static const QStringList roles = {QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Nabywca")};
+    const auto role = [](int index, int fallback) { return roles.value(index, roles[fallback]); };
+    const PaymentParties parties = loadPaymentParties(db, idw);
+    const qint64 tranche = db.scalar(QStringLiteral("select idtranszy from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toLongLong();
+    const QString trancheName = tranche > 0 ? ChargeCatalog::trancheName(db, tranche).trimmed() : QString();
+    return {role(parties.tytulPlatnik, 0) + QStringLiteral(": ") + partyName(db, studentId, parties.idplatnika.value_or(0)),
+            role(parties.tytulOdbiorca, 1) + QStringLiteral(": ") + partyName(db, studentId, parties.idodbiorcy.value_or(0)),
+            QLatin1Char('[') + (trancheName.isEmpty() ? QStringLiteral("Wpłata własna") : trancheName) + QLatin1Char(']')};
+}
+
 QList<PaymentCharge> paymentCharges(Database& db, qint64 idw)
 {
     QList<PaymentCharge> rows;
@@ -161,11 +174,16 @@ QString PaymentChanges::change(const PaymentEdit& e, bool operatorMode)
         return QStringLiteral("Nieprawidłowa data korekty.");
     try {
         Transaction tx(db_);
-        Query row(db_, QStringLiteral("select DataZaplaty, Kwota, idtranszy from wplaty where IDW= :w and IDStudenta= :s"));
-        row.bind({{QStringLiteral("w"), e.idw}, {QStringLiteral("s"), e.studentId}}).exec();
-        const QDate storedDate = row.next() ? row.date(QStringLiteral("DataZaplaty")) : QDate();
+        Query storedPayment(db_, QStringLiteral("select DataZaplaty, Kwota, idtranszy, Sposob from wplaty where IDW= :w and IDStudenta= :s"));
+        storedPayment.bind({{QStringLiteral("w"), e.idw}, {QStringLiteral("s"), e.studentId}}).exec();
+        if (!storedPayment.next())
+            return paymentGone;
+        const QDate storedDate = storedPayment.date(QStringLiteral("DataZaplaty"));
         if (!storedDate.isValid())
             return paymentGone;
+        // Whatever window asks: a compensation is the scholarship settlement's.
+        if (!operatorMode && storedPayment.text(QStringLiteral("Sposob")).trimmed() == compensationMethod)
+            return TWplaty::compensationRefused;
         PaymentEdit stored;
         splitDocuments(documentsOf(db_, e.idw), stored);
         if (bool(stored.base) != bool(e.base) || bool(stored.correction) != bool(e.correction)
@@ -174,7 +192,7 @@ QString PaymentChanges::change(const PaymentEdit& e, bool operatorMode)
             return paymentGone;
         // The values are judged where they change: a payment stored before
         // these rules can still have its title or date corrected.
-        if (const QString refused = changedValuesRefused(e, row.money(QStringLiteral("Kwota")), row.toInt64(QStringLiteral("idtranszy")), stored);
+        if (const QString refused = changedValuesRefused(e, storedPayment.money(QStringLiteral("Kwota")), storedPayment.toInt64(QStringLiteral("idtranszy")), stored);
             !refused.isEmpty())
             return refused;
 

@@ -65,6 +65,12 @@ struct PaymentForChange {
 // date is shown as today, and stored only with the change.
 std::optional<PaymentForChange> loadPaymentForChange(Database& db, qint64 idw, qint64 studentId);
 
+// The lines the payment list shows under the selected payment's number: its
+// payer and its recipient, each after its role ("Płatnik: ...", "Odbiorca:
+// ...", the student when none is set), and its tranche in brackets or
+// "[Wpłata własna]".
+QStringList paymentDetailLines(Database& db, qint64 idw, qint64 studentId);
+
 // The charges settled by the payment, in due-date order.
 QList<PaymentCharge> paymentCharges(Database& db, qint64 idw);
 

@@ -163,14 +163,15 @@ AddedPayment TWplaty::addWithin(const NewPayment& p)
     return added;
 }
 
-bool TWplaty::Usun(qint64 idwplaty, qint64 idstudenta)
+bool TWplaty::Usun(qint64 idwplaty, qint64 idstudenta, bool compensationAllowed)
 {
     Transaction tx(db_);
-    if (db_.scalar(QStringLiteral("select count(*) from wplaty where IDW= :w and IDStudenta= :s"),
-                   {{QStringLiteral("w"), idwplaty}, {QStringLiteral("s"), idstudenta}})
-            .toLongLong()
-        == 0)
+    Query payment(db_, QStringLiteral("select Sposob from wplaty where IDW= :w and IDStudenta= :s"));
+    payment.bind({{QStringLiteral("w"), idwplaty}, {QStringLiteral("s"), idstudenta}}).exec();
+    if (!payment.next())
         return false;
+    if (!compensationAllowed && payment.text(QStringLiteral("Sposob")).trimmed() == compensationMethod)
+        throw PaymentRefused(compensationRefused);
     writeLedgerEvent(db_, who_, idstudenta, QStringLiteral("Usunięcie wpłaty"));
     TObciazenia(db_, who_).UstawDlaWplaty(idwplaty, false, idstudenta);
     db_.exec(QStringLiteral("delete from faktury where IDWplaty= :w"), {{QStringLiteral("w"), idwplaty}});

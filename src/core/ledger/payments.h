@@ -23,6 +23,7 @@ private:
 };
 
 inline const QStringList paymentMethods = {QStringLiteral("Przelew"), QStringLiteral("Gotówka"), QStringLiteral("Kompensata")};
+inline const QString compensationMethod = QStringLiteral("Kompensata");
 
 // What a clerk (or a statement line, a pro-forma, a compensation) pays: the
 // charges settled whole, the payment date, the method, the document kind and
@@ -83,8 +84,11 @@ public:
     qint64 Dodaj(qint64 idstudenta, int numerf, const QDate& data, const QString& sposob, const QString& zaco, int lcid,
                  qint64 idtranszy, const Money& kwota, bool zterminem, int termin, const QString& status);
     // Deletes the student's payment with its documents and releases its
-    // charges, in one transaction; false when there is no such payment.
-    bool Usun(qint64 idwplaty, qint64 idstudenta);
+    // charges, in one transaction; false when there is no such payment. A
+    // compensation ("Kompensata") belongs to the scholarship settlement that
+    // made it: anyone else is refused (PaymentRefused) unless
+    // `compensationAllowed` (that settlement, or operator mode).
+    bool Usun(qint64 idwplaty, qint64 idstudenta, bool compensationAllowed = false);
     // The payment's amount, or -1.00 when it does not exist.
     Money GetKwota(qint64 idw);
 
@@ -101,6 +105,9 @@ public:
     AddedPayment addWithin(const NewPayment& payment);
 
     QList<PaymentRow> list(qint64 studentId);
+
+    static inline const QString compensationRefused =
+        QStringLiteral("Wpłatę typu Kompensata tworzy i usuwa rozliczenie stypendium; zmienić ją lub usunąć można tylko w trybie operatora.");
 
 private:
     Database& db_;

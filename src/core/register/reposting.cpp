@@ -63,14 +63,14 @@ QList<ArchivePayment> archivePayments(Database& db, qint64 studentId)
 {
     const QList<qint64> others = otherRecords(db, studentId);
     QList<ArchivePayment> rows;
-    Query q(db, QStringLiteral("select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, w.IDW, w.ZaCo, w.Kwota, w.DataZaplaty from wplaty w "
+    Query q(db, QStringLiteral("select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, w.IDW, w.ZaCo, w.Kwota, w.DataZaplaty, w.lcid from wplaty w "
                                "join studenci s on s.ID=w.IDStudenta where s.ID in (")
                     + Dialect::inList(QStringLiteral("o"), int(others.size())) + QStringLiteral(") order by w.DataZaplaty, w.IDW"));
     q.bindList(QStringLiteral("o"), others).exec();
     while (q.next())
         rows.append({q.toInt64(QStringLiteral("IDW")), q.toInt64(QStringLiteral("ID")), q.text(QStringLiteral("Imie")),
                      q.text(QStringLiteral("Nazwisko")), q.text(QStringLiteral("NumerAlbumu")), q.text(QStringLiteral("ZaCo")),
-                     q.money(QStringLiteral("Kwota")), q.date(QStringLiteral("DataZaplaty"))});
+                     q.money(QStringLiteral("Kwota")), q.date(QStringLiteral("DataZaplaty")), normaliseLcid(q.value(QStringLiteral("lcid")))});
     if (rows.isEmpty())
         throw RepostRefused(QStringLiteral("Dla kont studenta w archiwum nie widnieją wpłaty!"));
     return rows;

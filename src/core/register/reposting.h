@@ -44,6 +44,7 @@ struct ArchivePayment {
     QString imie, nazwisko, numerAlbumu, zaco;
     Money kwota;
     QDate dataZaplaty;
+    int lcid = 1045; // the payment's currency, shown with its amount
 };
 // The other records' payments. Refuses with "Student nie posiada kont w
 // archiwum!" or "Dla kont studenta w archiwum nie widnieją wpłaty!".

@@ -63,6 +63,7 @@ bool InvoicePrintAction::print(Database& db, qint64 idw, InvoicePrintOptions opt
     if (!invoice)
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    nameOutput(printer, invoiceFileName(invoice->fullNumber));
     if (!choice()(printer, parent))
         return false;
     const QString failure = printReport(invoiceReport(*invoice), printer);
@@ -78,6 +79,6 @@ void InvoicePrintAction::preview(Database& db, qint64 idw, InvoicePrintOptions o
     const auto invoice = gather(db, idw, options, parent);
     if (!invoice)
         return;
-    ReportPreview preview(invoiceReport(*invoice), parent);
+    ReportPreview preview(invoiceReport(*invoice), parent, invoiceFileName(invoice->fullNumber));
     preview.exec();
 }

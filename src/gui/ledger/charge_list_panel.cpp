@@ -139,8 +139,11 @@ ChargeListPanel::~ChargeListPanel() = default;
 
 void ChargeListPanel::setStudent(qint64 studentId)
 {
+    // The same student's list read again (a card refresh after an edit in
+    // place) keeps the clerk's charge selected.
+    if (studentId != studentId_)
+        list_->setCurrentRow(-1);
     studentId_ = studentId;
-    list_->setCurrentRow(-1);
     rebuild();
 }
 

@@ -1,14 +1,17 @@
 #include "gui/ledger/months_pages.h"
 
+#include "core/data/currency.h"
 #include "core/data/db_error.h"
-#include "core/ledger/charge_rules.h"
 #include "core/ledger/months.h"
 #include "core/util/clock.h"
 #include "gui/widgets/message_box.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -41,6 +44,30 @@ QTableWidgetItem* cell(const QString& text, const QVariant& key = {})
         item->setData(Qt::UserRole, key);
     return item;
 }
+
+QTableWidgetItem* amountCell(const Money& amount)
+{
+    QTableWidgetItem* item = cell(CurrFormatFromLCID(1045, amount));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+// The padlock that marks a closed month, drawn so that no picture file is needed.
+QIcon lockIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 90, 20), 1.6));
+    p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+    p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 150, 30));
+    p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.5, 1.5);
+    return QIcon(pixmap);
+}
 }
 
 OfficeMonthsPage::OfficeMonthsPage(Database& db, QWidget* parent) : QWidget(parent), db_(db)
@@ -59,6 +86,8 @@ OfficeMonthsPage::OfficeMonthsPage(Database& db, QWidget* parent) : QWidget(pare
     print_->setEnabled(false); // the monthly report comes with the reports
     closed_ = new QLabel(monthAlreadyClosedLabel, this);
     closed_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lock_ = new QLabel(this);
+    lock_->setPixmap(lockIcon().pixmap(16, 16));
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Rok:"), this));
@@ -69,6 +98,7 @@ OfficeMonthsPage::OfficeMonthsPage(Database& db, QWidget* parent) : QWidget(pare
     buttons->addWidget(open_);
     buttons->addWidget(print_);
     buttons->addStretch();
+    buttons->addWidget(lock_);
     buttons->addWidget(closed_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Bilans miesięczny"), this));
@@ -113,10 +143,13 @@ void OfficeMonthsPage::rebuild()
         grid_->insertRow(row);
         grid_->setItem(row, 0, cell(monthName(m.miesiac), m.miesiac));
         grid_->setItem(row, 1, cell(QString::number(m.rok)));
-        grid_->setItem(row, 2, cell(m.zamkniety ? QStringLiteral("Tak") : QStringLiteral("Nie"), m.zamkniety));
-        grid_->setItem(row, 3, cell(ChargeRules::amountText(m.sumag)));
-        grid_->setItem(row, 4, cell(ChargeRules::amountText(m.sumap)));
-        grid_->setItem(row, 5, cell(ChargeRules::amountText(m.sumak)));
+        QTableWidgetItem* closed = cell(m.zamkniety ? QStringLiteral("Tak") : QStringLiteral("Nie"), m.zamkniety);
+        if (m.zamkniety)
+            closed->setIcon(lockIcon());
+        grid_->setItem(row, 2, closed);
+        grid_->setItem(row, 3, amountCell(m.sumag));
+        grid_->setItem(row, 4, amountCell(m.sumap));
+        grid_->setItem(row, 5, amountCell(m.sumak));
         if (m.miesiac == keep)
             grid_->selectRow(row);
     }
@@ -134,6 +167,7 @@ void OfficeMonthsPage::refreshState()
     const int row = grid_->currentRow();
     const bool closed = row >= 0 && grid_->item(row, 2) && grid_->item(row, 2)->data(Qt::UserRole).toBool();
     closed_->setVisible(closed);
+    lock_->setVisible(closed);
     close_->setEnabled(row >= 0 && !closed);
     open_->setEnabled(row >= 0 && closed);
 }
@@ -195,8 +229,11 @@ StudentMonthsTab::StudentMonthsTab(Database& db, QString who, QWidget* parent) :
 
 void StudentMonthsTab::setStudent(qint64 studentId)
 {
+    const int keep = studentId == student_ ? grid_->currentRow() : -1;
     student_ = studentId;
     rebuild();
+    if (keep >= 0 && keep < grid_->rowCount())
+        grid_->selectRow(keep);
 }
 
 void StudentMonthsTab::rebuild()

@@ -44,6 +44,7 @@ private:
     QPushButton* open_;
     QPushButton* print_;
     QLabel* closed_;
+    QLabel* lock_;
 };
 
 // The card's "Miesiące": the student's months with closing and reopening.

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -108,6 +109,9 @@ void Tnowapl::rebuildCharges(const QList<qint64>& alsoSelect)
         if (c.id == current)
             charges_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
     }
+    // Each line whole, its amount included, up to a width that still fits the screen.
+    const int needed = charges_->sizeHintForColumn(0) + 2 * charges_->frameWidth() + charges_->verticalScrollBar()->sizeHint().width() + 8;
+    charges_->setMinimumWidth(std::clamp(needed, 260, 760));
     refreshState();
     Q_EMIT selectionChanged();
 }

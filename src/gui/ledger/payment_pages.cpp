@@ -6,40 +6,46 @@
 #include "gui/invoicing/number_tools_panel.h"
 #include "gui/ledger/months_pages.h"
 #include "gui/ledger/payments_tab.h"
+#include "gui/main/diagnostics_page.h"
 #include "gui/main/page_registry.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/payer_chooser.h"
 #include "gui/register/reposting_dialog.h"
 #include "gui/register/student_card_page.h"
-#include "gui/statements/register_pages.h"
-
-#include <QTabWidget>
 
 void registerPaymentPages()
 {
-    registerMainPage(10, QStringLiteral("TabSheet8"), [](PageContext& c) -> QWidget* {
-        auto* sheets = new QTabWidget;
-        sheets->addTab(new OfficeMonthsPage(c.data.adoc()), QStringLiteral("Bilans miesięczny"));
-        addStatementRegisterTabs(sheets, c.data.adoc());
-        return sheets;
+    // Page 10 ("Bilans miesięczny" with the statement registers beside it)
+    // is registered with the statements, which build on these months.
+    registerMainPage(12, QStringLiteral("TabSheet11"), [](PageContext& c) -> QWidget* {
+        return new DiagnosticsPage(c.data, new NumberToolsPanel(c.data.adoc()));
     });
-    registerMainPage(12, QStringLiteral("TabSheet11"), [](PageContext& c) -> QWidget* { return new NumberToolsPanel(c.data.adoc()); });
 
     // The card's tabs "Wpłaty" (0) and "Miesiące" (9) and its "Wpłaty" menu.
-    CardExtensions::registerTab(0, [](StudentCardPage& card) { return createCardPaymentsTab(card.data(), nullptr); });
-    CardExtensions::registerTab(9, [](StudentCardPage& card) { return createCardMonthsTab(card.data(), nullptr); });
-    auto onTab = [](void (PaymentsTab::*action)()) {
-        return [action](StudentCardPage& card) {
-            if (PaymentsTab* tab = card.findChild<PaymentsTab*>())
-                (tab->*action)();
-        };
+    CardExtensions::registerTab(0, createCardPaymentsTab);
+    CardExtensions::registerTab(9, createCardMonthsTab);
+    // Each entry runs on the card's payments tab and follows that tab's rule.
+    const auto entry = [](int order, const char* caption, void (PaymentsTab::*action)(), bool (PaymentsTab::*rule)() const) {
+        CardExtensions::registerMenuEntry(CardExtensions::Menu::Wplaty,
+                                          {order, QString::fromUtf8(caption),
+                                           [action](StudentCardPage& card) {
+                                               if (PaymentsTab* tab = card.findChild<PaymentsTab*>())
+                                                   (tab->*action)();
+                                           },
+                                           [rule](StudentCardPage& card) {
+                                               const PaymentsTab* tab = card.findChild<PaymentsTab*>();
+                                               return tab && (tab->*rule)();
+                                           }});
     };
-    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 10, QStringLiteral("Dodaj..."), onTab(&PaymentsTab::addPayment));
-    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 20, QStringLiteral("Zmień..."), onTab(&PaymentsTab::changeSelected));
-    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 30, QStringLiteral("Usuń"), onTab(&PaymentsTab::deleteSelected));
-    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 40, QStringLiteral("Zmień płatnika..."), onTab(&PaymentsTab::changePayer));
-    CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 50, QStringLiteral("Obciążenia we wpłacie..."),
-                                       onTab(&PaymentsTab::showCharges));
+    CardExtensions::setSelectedPayment([](StudentCardPage& card) -> qint64 {
+        const PaymentsTab* tab = card.findChild<PaymentsTab*>();
+        return tab ? tab->selectedPayment() : 0;
+    });
+    entry(10, "Dodaj...", &PaymentsTab::addPayment, &PaymentsTab::canAdd);
+    entry(20, "Zmień...", &PaymentsTab::changeSelected, &PaymentsTab::canChangeOrDelete);
+    entry(30, "Usuń", &PaymentsTab::deleteSelected, &PaymentsTab::canChangeOrDelete);
+    entry(40, "Zmień płatnika...", &PaymentsTab::changePayer, &PaymentsTab::canChangePayer);
+    entry(50, "Obciążenia we wpłacie...", &PaymentsTab::showCharges, &PaymentsTab::hasSelection);
     // The last entry: the person's payments booked on an older record.
     CardExtensions::registerMenuAction(CardExtensions::Menu::Wplaty, 90, QStringLiteral("Przeksięgowanie wpłat..."), [](StudentCardPage& card) {
         TdaneDB& data = card.data();
@@ -54,30 +60,26 @@ void registerPaymentPages()
     });
 }
 
-QWidget* createCardPaymentsTab(TdaneDB& data, QWidget* parent)
+QWidget* createCardPaymentsTab(StudentCardPage& card)
 {
-    auto* tab = new PaymentsTab(data.adoc(), data.who(), parent);
+    TdaneDB& data = card.data();
+    auto* tab = new PaymentsTab(data.adoc(), data.who());
     tab->setOperatorMode(&OfficeMonthsPage::operatorMode);
     tab->setPayerChooser([&data, tab](qint64 idw) { return Twplatnika(data, idw, false, tab).exec() == QDialog::Accepted; });
-    CurrentStudent* current = CurrentStudent::of(data);
+    CurrentStudent* current = &card.student();
     tab->setAfterChange([&data, current](qint64 studentId) {
         recalculateStudent(data, studentId);
-        if (current)
-            current->refresh();
+        current->refresh();
     });
-    if (current) {
-        QObject::connect(current, &CurrentStudent::changed, tab, &PaymentsTab::setStudent);
-        tab->setStudent(current->id());
-    }
+    QObject::connect(&card, &StudentCardPage::cardRefreshed, tab, &PaymentsTab::setStudent);
+    tab->setStudent(current->id());
     return tab;
 }
 
-QWidget* createCardMonthsTab(TdaneDB& data, QWidget* parent)
+QWidget* createCardMonthsTab(StudentCardPage& card)
 {
-    auto* tab = new StudentMonthsTab(data.adoc(), data.who(), parent);
-    if (CurrentStudent* current = CurrentStudent::of(data)) {
-        QObject::connect(current, &CurrentStudent::changed, tab, &StudentMonthsTab::setStudent);
-        tab->setStudent(current->id());
-    }
+    auto* tab = new StudentMonthsTab(card.data().adoc(), card.data().who());
+    QObject::connect(&card, &StudentCardPage::cardRefreshed, tab, &StudentMonthsTab::setStudent);
+    tab->setStudent(card.student().id());
     return tab;
 }

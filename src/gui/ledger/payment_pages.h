@@ -1,15 +1,16 @@
 #pragma once
 
 class QWidget;
-class TdaneDB;
+class StudentCardPage;
 
-// Plugs the office months (page 10, sheet "Bilans miesięczny", with the
-// statement registers beside it) and the number tools (page 12,
-// diagnostics) into the main window.
+// Plugs the number tools (page 12, diagnostics) into the main window, and
+// the payments into the card: its tabs "Wpłaty" and "Miesiące" and the
+// entries of its "Wpłaty" menu.
 void registerPaymentPages();
 
-// The card's tabs "Wpłaty" and "Miesiące", following the current student;
-// the card places them on its tabs. Adding or deleting a payment
-// recalculates the student and reads the card's row again.
-QWidget* createCardPaymentsTab(TdaneDB& data, QWidget* parent);
-QWidget* createCardMonthsTab(TdaneDB& data, QWidget* parent);
+// The card's tabs "Wpłaty" and "Miesiące": rebuilt after every refresh of
+// the card (another student, a re-posting, an assignment, a posted
+// statement), so they never show less than the card. Adding or deleting a
+// payment recalculates the student and reads the card's row again.
+QWidget* createCardPaymentsTab(StudentCardPage& card);
+QWidget* createCardMonthsTab(StudentCardPage& card);

@@ -11,6 +11,7 @@
 #include "gui/widgets/message_box.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -37,12 +38,20 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
     charges_ = menu_->addAction(QStringLiteral("Obciążenia we wpłacie..."), this, &PaymentsTab::showCharges);
     button_->setMenu(menu_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Lista wpłat"), this));
-    layout->addWidget(list_, 1);
-    layout->addWidget(heading_);
-    layout->addWidget(details_);
-    layout->addWidget(button_, 0, Qt::AlignLeft);
+    // The details beside the list, so that neither squeezes the other on the card.
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* side = new QVBoxLayout;
+    side->addWidget(heading_);
+    side->addWidget(details_);
+    side->addStretch(1);
+    side->addWidget(button_, 0, Qt::AlignLeft);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(new QLabel(QStringLiteral("Lista wpłat"), this));
+    listColumn->addWidget(list_, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(listColumn, 3);
+    layout->addLayout(side, 2);
     connect(list_, &QListWidget::currentRowChanged, this, [this] {
         showDetails();
         refreshState();
@@ -54,10 +63,12 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
 
 void PaymentsTab::setStudent(qint64 studentId)
 {
+    // The same student read again keeps the clerk's payment selected.
+    const qint64 keep = studentId == student_ ? selectedPayment() : 0;
     student_ = studentId;
     album_ = studentId > 0 ? db_.scalar(QStringLiteral("select NumerAlbumu from studenci where ID= :s"), {{QStringLiteral("s"), studentId}}).toString()
                            : QString();
-    rebuild();
+    rebuild(keep);
 }
 
 void PaymentsTab::rebuild(qint64 select)
@@ -75,7 +86,7 @@ void PaymentsTab::rebuild(qint64 select)
         bold.setBold(true);
         item->setFont(bold);
         item->setBackground(QColor(QRgb(paymentLineBackground(r.zaco))));
-        item->setForeground(r.sposob == QLatin1String("Kompensata") ? QColor(Qt::black) : QColor(0, 128, 0));
+        item->setForeground(r.sposob == compensationMethod ? QColor(Qt::black) : QColor(0, 128, 0));
         item->setData(IdRole, r.idw);
         item->setData(MethodRole, r.sposob);
         item->setData(TermRole, r.zterminem ? r.termin : -1);
@@ -122,27 +133,36 @@ void PaymentsTab::showDetails()
     if (!display.caption.isEmpty())
         lines << display.caption;
     lines << QString::number(base) + display.suffix;
+    try {
+        lines << paymentDetailLines(db_, item->data(IdRole).toLongLong(), student_);
+    } catch (const DbError& e) {
+        Messages::error(this, e.message());
+    }
     const int term = item->data(TermRole).toInt();
     if (term >= 0)
         lines << QStringLiteral("Termin płatności: %1 dni.").arg(term);
     details_->setText(lines.join(QLatin1Char('\n')));
 }
 
+bool PaymentsTab::canChangeOrDelete() const
+{
+    // An entry that would do nothing is not offered, even in operator mode.
+    const QListWidgetItem* item = list_->currentItem();
+    return item && (operatorMode() || item->data(MethodRole).toString().trimmed() != compensationMethod);
+}
+
 void PaymentsTab::refreshState()
 {
-    const bool selected = list_->currentItem() != nullptr;
-    const bool compensation = selected && list_->currentItem()->data(MethodRole).toString() == QLatin1String("Kompensata");
-    const bool operatorMode = operatorMode_ && operatorMode_();
-    add_->setEnabled(student_ > 0);
-    delete_->setEnabled(operatorMode || (selected && !compensation));
-    change_->setEnabled(operatorMode || (selected && !compensation));
-    payer_->setEnabled(selected && bool(payerChooser_));
-    charges_->setEnabled(selected);
+    add_->setEnabled(canAdd());
+    delete_->setEnabled(canChangeOrDelete());
+    change_->setEnabled(canChangeOrDelete());
+    payer_->setEnabled(canChangePayer());
+    charges_->setEnabled(hasSelection());
 }
 
 void PaymentsTab::addPayment()
 {
-    const qint64 idw = addPaymentInteractively(this, db_, who_, student_, operatorMode_ && operatorMode_(), afterChange_);
+    const qint64 idw = addPaymentInteractively(this, db_, who_, student_, operatorMode(), afterChange_);
     if (idw == 0)
         return;
     if (afterChange_)
@@ -153,10 +173,14 @@ void PaymentsTab::addPayment()
 void PaymentsTab::deleteSelected()
 {
     const qint64 idw = selectedPayment();
-    if (idw == 0 || !Messages::confirm(this, QStringLiteral("Czy na pewno chcesz usunąć wybraną wpłatę?"), QStringLiteral("Potwierdzenie usunięcia")))
+    if (idw == 0 || !canChangeOrDelete())
+        return;
+    if (!Messages::confirm(this, QStringLiteral("Czy na pewno chcesz usunąć wybraną wpłatę?"), QStringLiteral("Potwierdzenie usunięcia")))
         return;
     try {
-        TWplaty(db_, who_).Usun(idw, student_);
+        TWplaty(db_, who_).Usun(idw, student_, operatorMode());
+    } catch (const PaymentRefused& e) {
+        Messages::error(this, e.message());
     } catch (const DbError& e) {
         Messages::error(this, e.message());
     }
@@ -168,7 +192,7 @@ void PaymentsTab::deleteSelected()
 void PaymentsTab::changeSelected()
 {
     const qint64 idw = selectedPayment();
-    if (idw == 0)
+    if (idw == 0 || !canChangeOrDelete())
         return;
     std::optional<PaymentForChange> payment;
     try {
@@ -184,7 +208,7 @@ void PaymentsTab::changeSelected()
     }
     // The balance does not follow a change of the payment: the next
     // recalculation takes it.
-    Tfrmzmienplatnosc dialog(db_, who_, *payment, operatorMode_ && operatorMode_(), this);
+    Tfrmzmienplatnosc dialog(db_, who_, *payment, operatorMode(), this);
     dialog.exec();
     rebuild(idw);
 }

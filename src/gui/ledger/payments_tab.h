@@ -20,7 +20,7 @@ public:
     // Shows the student's payments (0: none).
     void setStudent(qint64 studentId);
     qint64 student() const { return student_; }
-    // Operator mode: "Zmień..." and "Usuń" are always enabled.
+    // Operator mode: "Zmień..." and "Usuń" also act on a compensation.
     void setOperatorMode(std::function<bool()> on) { operatorMode_ = std::move(on); }
     // Run after a payment was added or deleted (recalculation, card refresh).
     void setAfterChange(std::function<void(qint64 studentId)> after) { afterChange_ = std::move(after); }
@@ -29,6 +29,14 @@ public:
 
     void rebuild(qint64 select = 0);
     qint64 selectedPayment() const;
+    // The menu's enable rules, for this tab's menu and the card's alike:
+    // "Zmień..." and "Usuń" need a selected payment that is no compensation
+    // (operator mode lifts the second condition); the other entries acting on
+    // a payment need one selected.
+    bool canAdd() const { return student_ > 0; }
+    bool canChangeOrDelete() const;
+    bool hasSelection() const { return selectedPayment() > 0; }
+    bool canChangePayer() const { return hasSelection() && bool(payerChooser_); }
     void deleteSelected();
     void addPayment();
     void changeSelected();
@@ -46,6 +54,7 @@ public:
 private:
     void refreshState();
     void showDetails();
+    bool operatorMode() const { return operatorMode_ && operatorMode_(); }
 
     Database& db_;
     QString who_;

@@ -18,8 +18,11 @@
 #include "gui/widgets/message_box.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -63,8 +66,22 @@ void sendMessagesToLog()
     });
 }
 
+bool installQtTranslations(QTranslator& translator)
+{
+    // Month and day names of the calendars and pickers follow the locale, not the translations.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    if (!translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        WriteLog(QStringLiteral("Brak tłumaczeń Qt (qtbase_pl) w ") + QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        return false;
+    }
+    return QCoreApplication::installTranslator(&translator);
+}
+
 int runClient(const QStringList& arguments, const UpdateCheck& updateCheck)
 {
+    QTranslator qtTexts;
+    installQtTranslations(qtTexts);
     const StartupSwitches switches = parseStartupSwitches(arguments);
     if (switches.saldo)
         sendMessagesToLog();

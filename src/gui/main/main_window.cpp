@@ -2,6 +2,7 @@
 
 #include "core/data/data_module.h"
 #include "core/data/settings.h"
+#include "core/register/current_student.h"
 #include "core/security/new_security.h"
 #include "core/shell/batch_walk.h"
 #include "core/shell/desktop_texts.h"
@@ -11,6 +12,7 @@
 #include "core/util/polish_dates.h"
 #include "gui/main/bar_pictograms.h"
 #include "gui/main/desktop_page.h"
+#include "gui/main/diagnostics_page.h"
 #include "gui/main/navigation_bar.h"
 #include "gui/main/operator_code_dialog.h"
 #include "gui/main/page_registry.h"
@@ -21,7 +23,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,6 +158,10 @@ Tmain::Tmain(TdaneDB& data, Options options) : data_(data), options_(options)
     connect(koniec, &QPushButton::clicked, this, &QWidget::close);
 
     buildBar();
+    // The pages keep the user for the history and documents they write, so
+    // the user must be known before they are built.
+    who = security().NazwaUsera;
+    data_.setWho(who);
     buildPages();
     // "Bilans [F7]" goes during creation, "Stypendia [F5]" right after it (afterCreate).
     menu->setCurrentIndex(0);
@@ -272,7 +277,9 @@ void Tmain::fillPickers()
         const bool quiet = qstrcmp(name, "kasarok") == 0;
         const bool blocked = picker->blockSignals(true);
         picker->clear();
-        picker->addItems(years);
+        // The pages read the year from the item's data, not its text.
+        for (const QString& y : years)
+            picker->addItem(y, y.toInt());
         picker->setCurrentIndex(-1);
         picker->blockSignals(blocked || quiet);
         picker->setCurrentText(QString::number(year));
@@ -352,11 +359,7 @@ void Tmain::updateDesktopTexts()
     desktop->ostatnie->setText(lastLoginLine(security().LastLogin));
     const QString edition = Settings::text(QStringLiteral("uczelnia/wydanie"), QStringLiteral("studia podyplomowe – ")
                                                                                  + Settings::text(QStringLiteral("uczelnia/skrot"), QStringLiteral("Uczelnia")));
-    // The embedded database has no catalogue name: its file names it.
-    QString database = data_.databaseName();
-    if (database.isEmpty() && data_.adoc().settings().kind == ConnectionSettings::Kind::Sqlite)
-        database = QFileInfo(data_.serverName()).fileName();
-    desktop->wersja->setText(versionBlock(edition, data_.serverName(), database));
+    desktop->wersja->setText(versionBlock(edition, data_.serverName(), shownDatabaseName(data_)));
 }
 
 void Tmain::selectPage(int index)
@@ -395,7 +398,11 @@ void Tmain::openStatementWindow(bool deleteInterestAfterwards)
     statementWindow()(*this);
     setProperty("tag", 0);
     try {
-        if (students && current.isValid()) {
+        // Read through the current student, so that the card (suppressed
+        // while the window was open) and its lists catch up with what was posted.
+        if (CurrentStudent* student = CurrentStudent::of(data_)) {
+            student->refresh();
+        } else if (students && current.isValid()) {
             students->refresh(QStringLiteral("ID"));
             students->locate(QStringLiteral("ID"), current);
         }

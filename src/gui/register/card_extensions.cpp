@@ -32,6 +32,12 @@ CardExtensions::MenuAction& schemesLink()
     return handler;
 }
 
+CardExtensions::SelectedPayment& selection()
+{
+    static CardExtensions::SelectedPayment selected;
+    return selected;
+}
+
 CardExtensions::PaymentKindChange& kindChange()
 {
     static CardExtensions::PaymentKindChange handler;
@@ -106,4 +112,14 @@ void CardExtensions::setShowSchemes(MenuAction show)
 const CardExtensions::MenuAction& CardExtensions::showSchemes()
 {
     return schemesLink();
+}
+
+void CardExtensions::setSelectedPayment(SelectedPayment selected)
+{
+    selection() = std::move(selected);
+}
+
+qint64 CardExtensions::selectedPayment(StudentCardPage& card)
+{
+    return selection() ? selection()(card) : 0;
 }

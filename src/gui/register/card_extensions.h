@@ -47,6 +47,13 @@ const QList<RefreshStep>& refreshSteps();
 void setShowSchemes(MenuAction show);
 const MenuAction& showSchemes();
 
+// The payment selected on the card's "Wpłaty" tab (0: none), for the
+// entries of other subsystems that act on it (printing); the payments
+// register it with their tab.
+using SelectedPayment = std::function<qint64(StudentCardPage& card)>;
+void setSelectedPayment(SelectedPayment selected);
+qint64 selectedPayment(StudentCardPage& card);
+
 // Returns true when the new kind was taken (false puts the old one back).
 using PaymentKindChange = std::function<bool(StudentCardPage& card, int oldKind, int newKind)>;
 void setPaymentKindChange(PaymentKindChange change);

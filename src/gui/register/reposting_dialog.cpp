@@ -91,7 +91,7 @@ bool TfrmDuplicateRecruitmentStudent::load()
     try {
         try {
             for (const ArchivePayment& p : archivePayments(db_, IDStudent)) {
-                auto* item = new QTreeWidgetItem(archive_, {p.imie, p.nazwisko, p.numerAlbumu, p.zaco, CurrFormatFromLCID(1045, p.kwota),
+                auto* item = new QTreeWidgetItem(archive_, {p.imie, p.nazwisko, p.numerAlbumu, p.zaco, CurrFormatFromLCID(p.lcid, p.kwota),
                                                             DateEdit::format(p.dataZaplaty)});
                 item->setData(0, Qt::UserRole, p.idw);
             }

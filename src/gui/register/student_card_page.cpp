@@ -306,9 +306,8 @@ QWidget* StudentCardPage::buildStatus()
     saldo->setFont(bf);
     wplaty = value("wplaty");
     odsetki = value("odsetki");
+    // The kind chosen in "Zaawansowane", beside the figure it governs.
     rodzajOdsetek = value("rodzajOdsetek");
-    // This edition shows no interest kind on the card (the statement prints it).
-    rodzajOdsetek->hide();
     QLabel* saldoCaption = caption(QStringLiteral("Saldo:"));
     QLabel* paymentsCaption = caption(QStringLiteral("Informacje o płatnościach:"));
     QLabel* interestCaption = caption(QStringLiteral("Odsetki:"));
@@ -317,8 +316,13 @@ QWidget* StudentCardPage::buildStatus()
     figures->addWidget(paymentsCaption, 1, 0);
     figures->addWidget(wplaty, 1, 1);
     figures->addWidget(interestCaption, 2, 0);
-    figures->addWidget(odsetki, 2, 1);
-    scholarshipHidden({saldoCaption, saldo, paymentsCaption, wplaty, interestCaption, odsetki});
+    auto* interest = new QHBoxLayout;
+    interest->setSpacing(12);
+    interest->addWidget(odsetki);
+    interest->addWidget(rodzajOdsetek);
+    interest->addStretch();
+    figures->addLayout(interest, 2, 1);
+    scholarshipHidden({saldoCaption, saldo, paymentsCaption, wplaty, interestCaption, odsetki, rodzajOdsetek});
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -518,6 +522,7 @@ void StudentCardPage::ds_studenciAfterScroll()
     if (student_.isEmpty()) {
         clearLines();
         refreshState();
+        Q_EMIT cardRefreshed(0);
         return;
     }
     try {
@@ -533,6 +538,7 @@ void StudentCardPage::ds_studenciAfterScroll()
     for (const CardExtensions::RefreshStep& step : CardExtensions::refreshSteps())
         step(*this);
     refreshState();
+    Q_EMIT cardRefreshed(student_.id());
 }
 
 void StudentCardPage::showLines()

@@ -135,6 +135,11 @@ public:
     void zaawansowaneClicked();
     void servicesTicked(bool ticked);
 
+Q_SIGNALS:
+    // After every refresh of the card (another student, or the same row read
+    // again): the lists on its tabs follow this, not only the student switch.
+    void cardRefreshed(qint64 studentId);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

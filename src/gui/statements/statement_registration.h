@@ -7,7 +7,8 @@
 class Database;
 class QWidget;
 
-// The statement window behind "Wyciągi [F3]" and the waiting-room page.
+// The statement window behind "Wyciągi [F3]", the waiting-room page and the
+// "bilans" page (the office months with the statement registers beside them).
 void registerStatementWindows();
 
 // "Wartość wyciągu:" of the statement window: the register's value dialog

@@ -71,6 +71,7 @@ QListView* markupView(MarkupListModel* model, QWidget* parent)
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followWidestEntry(view, model);
     useLightSelection(view);
     return view;
 }

@@ -1,5 +1,6 @@
 #include "gui/widgets/markup_list.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
@@ -133,12 +134,21 @@ void MarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-QSize MarkupDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+namespace {
+int entryWidth(const QString& entry, const QFont& font)
 {
-    const QString entry = index.data(Qt::DisplayRole).toString();
     int width = 6;
     for (const MarkupRun& run : parseMarkup(entry))
-        width += QFontMetrics(runFont(option.font, run.bold)).horizontalAdvance(run.text);
+        width += QFontMetrics(runFont(font, run.bold)).horizontalAdvance(run.text);
+    return width;
+}
+}
+
+QSize MarkupDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // A view sizing its entries alike measures one of them: give it the widest.
+    const auto* model = qobject_cast<const MarkupListModel*>(index.model());
+    const int width = model ? model->widestWidth(option.font) : entryWidth(index.data(Qt::DisplayRole).toString(), option.font);
     return {width, QFontMetrics(runFont(option.font, true)).height() + 4};
 }
 
@@ -172,6 +182,7 @@ void MarkupListModel::setEntries(QStringList entries)
 {
     beginResetModel();
     entries_ = std::move(entries);
+    widest_.reset();
     endResetModel();
 }
 
@@ -180,6 +191,7 @@ void MarkupListModel::setEntry(int row, const QString& entry)
     if (row < 0 || row >= entries_.size())
         return;
     entries_[row] = entry;
+    widest_.reset();
     Q_EMIT dataChanged(index(row), index(row));
 }
 
@@ -189,5 +201,23 @@ void MarkupListModel::removeEntry(int row)
         return;
     beginRemoveRows({}, row, row);
     entries_.removeAt(row);
+    widest_.reset();
     endRemoveRows();
+}
+
+int MarkupListModel::widestWidth(const QFont& font) const
+{
+    if (!widest_ || widest_->first != font) {
+        int widest = 0;
+        for (const QString& entry : entries_)
+            widest = std::max(widest, entryWidth(entry, font));
+        widest_ = std::make_pair(font, widest);
+    }
+    return widest_->second;
+}
+
+void followWidestEntry(QAbstractItemView* view, MarkupListModel* model)
+{
+    // A changed entry does not make the view measure again by itself.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, [view] { view->doItemsLayout(); });
 }

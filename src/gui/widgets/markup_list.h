@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +30,8 @@ QList<MarkupRun> parseMarkup(const QString& entry, const QColor& defaultColour =
 QString markupPlainText(const QString& entry);
 // "clred" -> red; an unknown name gives no colour (invalid).
 QColor markupColour(const QString& name);
+
+class QAbstractItemView;
 
 // Draws the DisplayRole text of an index as mark-up on one line.
 class MarkupDelegate : public QStyledItemDelegate {
@@ -54,6 +60,15 @@ public:
     void removeEntry(int row);
     void clear() { setEntries({}); }
 
+    // The width of the widest entry drawn in `font` (kept until the entries
+    // change): views that size every entry alike (thousands of lines) take
+    // it as their width, so the longest line can be scrolled to its end.
+    int widestWidth(const QFont& font) const;
+
 private:
     QStringList entries_;
+    mutable std::optional<std::pair<QFont, int>> widest_;
 };
+
+// A view's width follows the widest entry, also when one entry grows.
+void followWidestEntry(QAbstractItemView* view, MarkupListModel* model);

@@ -176,3 +176,20 @@ TEST_F(PaymentChangeTest, ChargesOfAPayment)
     EXPECT_EQ(paymentCharges(db(), idw).last().due, QDate(2027, 1, 31));
     EXPECT_EQ(service().setDue(idw, student, first, QDate(2027, 1, 31)), PaymentChanges::paymentGone);
 }
+
+TEST_F(PaymentChangeTest, CompensationIsChangedAndDeletedOnlyInOperatorMode)
+{
+    db().exec(QStringLiteral("update wplaty set Sposob='Kompensata' where IDW= :w"), {{QStringLiteral("w"), idw}});
+    PaymentEdit e = stored();
+    e.zaco = QStringLiteral("Kompensata stypendium");
+    EXPECT_EQ(service().change(e, false), TWplaty::compensationRefused);
+    EXPECT_THROW(TWplaty(db(), who).Usun(idw, student), PaymentRefused);
+    EXPECT_EQ(paymentText(QStringLiteral("ZaCo")), QStringLiteral("Czesne - rata 1; Czesne - rata 2"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from faktury")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from historia where zdarzenie in ('Modyfikacja faktury/noty', 'Usunięcie wpłaty')")), 0);
+
+    EXPECT_EQ(service().change(e, true), QString());
+    EXPECT_EQ(paymentText(QStringLiteral("ZaCo")), QStringLiteral("Kompensata stypendium"));
+    EXPECT_TRUE(TWplaty(db(), who).Usun(idw, student, true));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from wplaty")), 0);
+}

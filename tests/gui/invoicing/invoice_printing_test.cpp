@@ -17,6 +17,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 
@@ -91,6 +92,7 @@ TEST_F(InvoicePrintingTest, PrintsThroughThePrinterDialogAndFixesTheIssueDateEve
     const QString text = pdfText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Faktura numer: 7/N/4471/P/2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("dwadzieścia dwa złote 00/100"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("REGON:"))) << "no REGON configured, no label";
     EXPECT_TRUE(messages.isEmpty());
 
     EXPECT_FALSE(InvoicePrintAction::print(db(), 999, {}, nullptr));
@@ -119,8 +121,8 @@ TEST_F(InvoicePrintingTest, MenuEntriesAndThePreviousSurnameCheckItem)
     for (const CardExtensions::MenuEntry& e : CardExtensions::menuActions(CardExtensions::Menu::Wplaty))
         if (e.order >= 40 && e.order < 50)
             captions << e.caption;
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Wydrukuj fakturę lub notę"), QStringLiteral("Wydrukuj duplikat..."),
-                                     QStringLiteral("Poprzednie nazwisko")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Wydrukuj fakturę lub notę"), QStringLiteral("Podgląd faktury lub noty..."),
+                                     QStringLiteral("Wydrukuj duplikat..."), QStringLiteral("Poprzednie nazwisko")}));
     const auto entries = CardExtensions::menuActions(CardExtensions::Menu::Wplaty);
     const auto toggle = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.caption == QStringLiteral("Poprzednie nazwisko"); });
     ASSERT_NE(toggle, entries.end());
@@ -155,4 +157,41 @@ TEST_F(InvoicePrintingTest, TitleDialogsStoreWhatIsPrinted)
     screenshot(&own, QStringLiteral("charge_invoice_title"));
     own.accept();
     EXPECT_EQ(InvoiceTitles(db()).chargeTitles(charge).tytulFaktura, QStringLiteral("Odsetki za zwłokę"));
+}
+
+TEST_F(InvoicePrintingTest, OutputIsNamedAfterTheDocumentInTheDocumentsFolder)
+{
+    // The user's folders of this test's own home.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("config")).toUtf8());
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/7_N_4471_P_2026.pdf");
+    QString docName, outputFile;
+    bool toFile = false;
+    InvoicePrintAction::setPrinterChoice([&](QPrinter& printer, QWidget*) {
+        docName = printer.docName();
+        toFile = printer.outputFormat() == QPrinter::PdfFormat;
+        outputFile = printer.outputFileName();
+        return toFile; // prints only to that file
+    });
+    const bool printed = InvoicePrintAction::print(db(), idw, {}, nullptr);
+    EXPECT_EQ(docName, QStringLiteral("7_N_4471_P_2026"));
+    if (toFile) {
+        EXPECT_TRUE(printed);
+        EXPECT_EQ(outputFile, expected);
+        EXPECT_TRUE(pdfText(expected).contains(QStringLiteral("Faktura numer: 7/N/4471/P/2026")));
+    }
+
+    InvoicePrintOptions options;
+    ReportPreview preview(invoiceReport(gatherInvoice(db(), idw, options, InvoiceSeller())), nullptr, QStringLiteral("7_N_4471_P_2026.pdf"));
+    EXPECT_EQ(preview.printer()->docName(), QStringLiteral("7_N_4471_P_2026"));
+    if (preview.printer()->outputFormat() == QPrinter::PdfFormat) {
+        EXPECT_EQ(preview.printer()->outputFileName(), expected);
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }

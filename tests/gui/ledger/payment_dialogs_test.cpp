@@ -234,6 +234,12 @@ TEST_F(PaymentDialogsTest, RepostingDialogMovesTheArchivePayment)
     TfrmDuplicateRecruitmentStudent dialog(db(), QStringLiteral("kasjer"));
     dialog.IDStudent = student;
     dialog.OtherStudentID = QString::number(archive);
+    // An archive payment shows in its own currency.
+    db().exec(QStringLiteral("update wplaty set lcid=1031 where IDStudenta=%1").arg(archive));
+    ASSERT_TRUE(dialog.load());
+    ASSERT_EQ(dialog.archiveGrid()->topLevelItemCount(), 1);
+    EXPECT_TRUE(dialog.archiveGrid()->topLevelItem(0)->text(4).contains(QStringLiteral("€"))) << dialog.archiveGrid()->topLevelItem(0)->text(4).toStdString();
+    db().exec(QStringLiteral("update wplaty set lcid=1045 where IDStudenta=%1").arg(archive));
     ASSERT_TRUE(dialog.load());
     dialog.show();
     ASSERT_EQ(dialog.archiveGrid()->topLevelItemCount(), 1);

@@ -1,4 +1,5 @@
 // The payment, number and month windows over a real database.
+#include "core/data/currency.h"
 #include "core/invoicing/numbering_rules.h"
 #include "core/ledger/charges.h"
 #include "core/ledger/months.h"
@@ -117,8 +118,14 @@ TEST_F(PaymentWindowsTest, NewPaymentDialog)
     screenshot(&dialog, QStringLiteral("nowapl"));
 
     db().exec(QStringLiteral("update studenci set rozliczone=1"));
+    // A long title keeps its amount in view ("1850," was all that showed).
+    addCharge(student, QStringLiteral("Czesne za 10/2026 - rata 10 (studia podyplomowe, zjazdy weekendowe)"), Money::fromWhole(1850),
+              QDate(2026, 12, 15));
     Tnowapl settled(db(), charges, QStringLiteral("kasjer"), student);
     settled.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(settled.chargeList()->viewport()->width(), settled.chargeList()->sizeHintForColumn(0));
+    screenshot(&settled, QStringLiteral("nowapl_long_title"));
     settled.chargeList()->item(0)->setSelected(true);
     EXPECT_TRUE(settled.settledLabel()->isVisible());
     EXPECT_FALSE(settled.okButton()->isVisible());
@@ -178,7 +185,8 @@ TEST_F(PaymentWindowsTest, MonthsAndNumberTools)
     page.show();
     ASSERT_EQ(page.grid()->rowCount(), 1);
     EXPECT_EQ(page.grid()->item(0, 0)->text(), QStringLiteral("Grudzień"));
-    EXPECT_EQ(page.grid()->item(0, 4)->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(page.grid()->item(0, 4)->text(), CurrFormatFromLCID(1045, Money::fromWhole(100)));
+    EXPECT_TRUE(page.grid()->item(0, 4)->textAlignment() & Qt::AlignRight);
     page.grid()->selectRow(0);
     EXPECT_TRUE(page.closeButton()->isEnabled());
     EXPECT_FALSE(OfficeMonthsPage::operatorMode());
@@ -186,6 +194,7 @@ TEST_F(PaymentWindowsTest, MonthsAndNumberTools)
     EXPECT_EQ(messages.value(0), closeMonthQuestion);
     EXPECT_TRUE(officeMonthClosed(db(), 2026, 12));
     EXPECT_TRUE(page.closedLabel()->isVisible());
+    EXPECT_FALSE(page.grid()->item(0, 2)->icon().isNull()) << "a closed month carries the padlock";
     EXPECT_FALSE(page.closeButton()->isEnabled());
     page.openButton()->show();
     EXPECT_TRUE(OfficeMonthsPage::operatorMode());

@@ -1,3 +1,4 @@
+#include "gui/main/client_startup.h"
 #include "gui/main/operator_code_dialog.h"
 #include "gui/main/splash.h"
 #include "gui/main/window_rules.h"
@@ -5,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QTranslator>
 #include <QStackedWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,4 +122,18 @@ TEST(Splash, StepsAdvanceOnlyWhileItExists)
         screenshot(&splash, QStringLiteral("splash"));
     }
     SplashStep(QStringLiteral("po zamknięciu")); // no splash: nothing happens
+}
+
+TEST(QtTexts, QuestionsAndCalendarsSpeakPolish)
+{
+    const QLocale before;
+    {
+        QTranslator translator;
+        ASSERT_TRUE(installQtTranslations(translator)) << "qt6-translations-l10n missing";
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Tak"));
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+        EXPECT_EQ(QLocale().standaloneMonthName(12), QStringLiteral("grudzień"));
+    }
+    QLocale::setDefault(before);
 }

@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextStream>
 #include <QTimer>
@@ -135,6 +136,12 @@ TEST_F(StatementWindowsTest, StatementIsLoadedReviewedAndAssigned)
     EXPECT_TRUE(plain(window.lista2Model(), 1).contains(u("ANNA NOWAK")));
     EXPECT_EQ(plain(window.lista2Model(), 2), u("Czesne"));
     EXPECT_TRUE(window.changeButton()->isEnabled());
+    // The longest line can be scrolled to its end, amount and title included.
+    QCoreApplication::processEvents();
+    int widest = 0;
+    for (int i = 0; i < window.listaModel()->rowCount(); ++i)
+        widest = std::max(widest, window.lista()->itemDelegate()->sizeHint(QStyleOptionViewItem(), window.listaModel()->index(i, 0)).width());
+    EXPECT_GE(window.lista()->horizontalScrollBar()->maximum() + window.lista()->viewport()->width(), widest);
     screenshot(&window, u("Twyciag"));
 
     // "Inne" keeps the line among the account's other credits, without asking.
