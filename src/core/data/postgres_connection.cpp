@@ -2,11 +2,15 @@
 
 #include "core/data/data_link.h"
 #include "core/data/database.h"
+#include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/util/clock.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTimeZone>
+#include <libpq-fe.h>
 
 namespace {
 // libpq's and the server's texts for the failures a clerk can mend.
@@ -95,4 +99,24 @@ std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, con
     if (Clock::isFixed())
         result->exec(QStringLiteral("select set_config('solvarenta.teraz', :t, false)"), {{QStringLiteral("t"), Clock::now()}});
     return result;
+}
+
+QDate dayFromQuery(const Dialect& dialect, const QSqlQuery& query, int column)
+{
+    if (dialect.kind() == Dialect::Kind::PostgreSql) {
+        // Rows here are fetched whole (a streamed result holds one at a time).
+        const int row = query.at();
+        const QVariant handle = query.result() && !query.isForwardOnly() && row >= 0 ? query.result()->handle() : QVariant();
+        if (qstrcmp(handle.typeName(), "PGresult*") == 0) {
+            const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+            if (result && column >= 0 && column < PQnfields(result) && row < PQntuples(result)) {
+                if (PQgetisnull(result, row, column))
+                    return {};
+                const QDate day = Dialect::dayFromText(QByteArrayView(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+                if (day.isValid())
+                    return day;
+            }
+        }
+    }
+    return dialect.dateFromDb(query.value(column));
 }
