@@ -22,6 +22,7 @@ const std::vector<Migration>& allMigrations()
         migrationInvoiceTitles(),
         migrationStatementRegisters(),
         migrationOtherTransactions(),
+        migrationReadPathIndexes(),
     };
     return list;
 }

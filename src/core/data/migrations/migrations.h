@@ -17,3 +17,4 @@ Migration migrationPromotionCodes();
 Migration migrationInvoiceTitles();
 Migration migrationStatementRegisters();
 Migration migrationOtherTransactions();
+Migration migrationReadPathIndexes();
