@@ -107,7 +107,10 @@ QDate dayFromQuery(const Dialect& dialect, const QSqlQuery& query, int column)
         // Rows here are fetched whole (a streamed result holds one at a time).
         const int row = query.at();
         const QVariant handle = query.result() && !query.isForwardOnly() && row >= 0 ? query.result()->handle() : QVariant();
-        if (qstrcmp(handle.typeName(), "PGresult*") == 0) {
+        // The driver declares PGresult*; Qt names the type as the compiler
+        // spells it, through the typedef.
+        const QByteArrayView type(handle.typeName());
+        if (type == "pg_result*" || type == "PGresult*") {
             const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
             if (result && column >= 0 && column < PQnfields(result) && row < PQntuples(result)) {
                 if (PQgetisnull(result, row, column))

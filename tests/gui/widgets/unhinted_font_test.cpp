@@ -2,6 +2,7 @@
 #include "print/unhinted_font.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QRawFont>
 #include <gtest/gtest.h>
 
