@@ -3,8 +3,11 @@
 // student and proposes its charges, beside reading and splitting the same
 // file alone.
 //
-//   build/bench/statement_bench [--benchmark_filter=...]
+//   build/bench/statement_bench [--students N] [--benchmark_filter=...]
 // The analysis runs on a copy of the demo database in a temporary folder.
+// --students: the register's size (default 50,000); 200,000 shows how the
+// analysis grows with the register, but its register takes long to build
+// the first time, so no routine run asks for it.
 
 #include "bench_database.h"
 
@@ -117,8 +120,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv); // before the register: --help builds nothing
+    int students = 50000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--students")
+            students = std::max(1, QByteArray(argv[i + 1]).toInt());
     QTemporaryDir copy;
-    database() = openWorkingCopy(benchmarkHome(50000, 9), copy);
+    database() = openWorkingCopy(benchmarkHome(students, 9), copy);
     statementPath() = copy.path() + QStringLiteral("/wyciag.csv");
     {
         QFile out(statementPath());

@@ -184,7 +184,7 @@ Money Query::money(int column) const
 
 QDate Query::date(const QString& column) const
 {
-    return db_.dialect().dateFromDb(value(column));
+    return dayFromQuery(db_.dialect(), q_, this->column(column));
 }
 
 QDateTime Query::dateTime(const QString& column) const

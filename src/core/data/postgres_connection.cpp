@@ -2,14 +2,17 @@
 
 #include "core/data/data_link.h"
 #include "core/data/database.h"
+#include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTimeZone>
-#include <dlfcn.h>
+#include <libpq-fe.h>
 
 namespace {
 // libpq's and the server's texts for the failures a clerk can mend.
@@ -45,22 +48,18 @@ namespace {
 // libpq prints what the server says outside any query (a server going down:
 // "FATAL: terminating connection ...") straight onto the terminal; it goes
 // to the log file, and the failure it announces is told by the work that
-// meets it. libpq is the driver plugin's, reached where the plugin loaded it.
+// meets it.
 void logServerNotices(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return;
-    void* connection = *static_cast<void* const*>(handle.constData());
-    void* libpq = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-    if (!connection || !libpq)
+    auto* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection)
         return;
-    using Processor = void (*)(void*, const char*);
-    using SetProcessor = Processor (*)(void*, Processor, void*);
-    if (const auto set = reinterpret_cast<SetProcessor>(dlsym(libpq, "PQsetNoticeProcessor")))
-        set(connection, [](void*, const char* message) { WriteLog(QStringLiteral("PostgreSQL: ") + QString::fromUtf8(message).trimmed()); },
-            nullptr);
-    dlclose(libpq);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char* message) { WriteLog(QStringLiteral("PostgreSQL: ") + QString::fromUtf8(message).trimmed()); },
+        nullptr);
 }
 }
 
@@ -122,4 +121,27 @@ std::unique_ptr<Database> openPostgreSql(const ConnectionSettings& settings, con
     if (Clock::isFixed())
         result->exec(QStringLiteral("select set_config('solvarenta.teraz', :t, false)"), {{QStringLiteral("t"), Clock::now()}});
     return result;
+}
+
+QDate dayFromQuery(const Dialect& dialect, const QSqlQuery& query, int column)
+{
+    if (dialect.kind() == Dialect::Kind::PostgreSql) {
+        // Rows here are fetched whole (a streamed result holds one at a time).
+        const int row = query.at();
+        const QVariant handle = query.result() && !query.isForwardOnly() && row >= 0 ? query.result()->handle() : QVariant();
+        // The driver declares PGresult*; Qt names the type as the compiler
+        // spells it, through the typedef.
+        const QByteArrayView type(handle.typeName());
+        if (type == "pg_result*" || type == "PGresult*") {
+            const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+            if (result && column >= 0 && column < PQnfields(result) && row < PQntuples(result)) {
+                if (PQgetisnull(result, row, column))
+                    return {};
+                const QDate day = Dialect::dayFromText(QByteArrayView(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+                if (day.isValid())
+                    return day;
+            }
+        }
+    }
+    return dialect.dateFromDb(query.value(column));
 }

@@ -25,6 +25,7 @@ const std::vector<Migration>& allMigrations()
         migrationPostedStatementLines(),
         migrationPremiumDiscounts(),
         migrationPendingInvoicesIndex(),
+        migrationReadPathIndexes(),
     };
     return list;
 }

@@ -140,8 +140,11 @@ QString DocumentNumbering::SprawdzNumer(int numer, DocumentKind kind, const QDat
 
 QDate DocumentNumbering::newestPaymentDate(int year)
 {
-    return db_.dialect().dateFromDb(db_.scalar(QStringLiteral("select max(Data) from wplaty where Data>= :od and Data< :do"),
-                                                {{QStringLiteral("od"), seriesStart(year)}, {QStringLiteral("do"), seriesEnd(year)}}));
+    // One step down the index on Data from the year's end.
+    const Dialect& d = db_.dialect();
+    Query q(db_, QStringLiteral("select ") + d.top(1) + QStringLiteral("Data from wplaty where Data>= :od and Data< :do order by Data desc") + d.limit(1));
+    q.bind({{QStringLiteral("od"), seriesStart(year)}, {QStringLiteral("do"), seriesEnd(year)}}).exec();
+    return q.next() ? q.date(QStringLiteral("Data")) : QDate();
 }
 
 int DocumentNumbering::maxf()

@@ -20,7 +20,12 @@ SeriesAudit auditSeries(Database& db, DocumentKind kind, int year)
 {
     Transaction tx(db);
     QList<int> numbers;
-    Query q(db, QStringLiteral("select f.Numer from faktury f inner join wplaty w on w.IDW=f.IDWplaty where ") + seriesCondition(kind));
+    // One year's documents through the index on the date that gives the
+    // year (the payment's date, or the document's own), never every year's:
+    // payments of the year first, each one's documents by the payment's key.
+    const QString from = yearFromDocumentDate(kind) ? QStringLiteral("faktury f inner join wplaty w on w.IDW=f.IDWplaty where ")
+                                                    : QStringLiteral("wplaty w cross join faktury f where f.IDWplaty=w.IDW and ");
+    Query q(db, QStringLiteral("select f.Numer from ") + from + seriesCondition(kind));
     bindSeries(q, kind, year);
     q.exec();
     while (q.next())

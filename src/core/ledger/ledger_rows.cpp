@@ -1,6 +1,7 @@
 #include "core/ledger/ledger_rows.h"
 
 #include "core/data/database.h"
+#include "core/data/postgres_connection.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -13,7 +14,7 @@ public:
     bool next() override { return q_.next(); }
     qint64 integer(int column) override { return q_.value(column).toLongLong(); }
     Money money(int column) override { return q_.money(column); }
-    QDate day(int column) override { return db_.dialect().dateFromDb(q_.value(column)); }
+    QDate day(int column) override { return dayFromQuery(db_.dialect(), q_.raw(), column); }
     bool isNull(int column) override { return q_.value(column).isNull(); }
     bool flag(int column) override { return Dialect::flagFromDb(q_.value(column)); }
     QByteArrayView utf8(int column) override

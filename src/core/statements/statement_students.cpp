@@ -56,7 +56,6 @@ void StatementStudents::keep(const StatementStudent& s)
     students_.insert(s.id, s);
     if (!s.numerAlbumu.isEmpty())
         byAlbum_[s.numerAlbumu] << s.id;
-    byNames_[nameKey(s.imie.toUpper(), s.nazwisko.toUpper())] << s.id;
     if (s.idZew != 0)
         byExternal_[s.idZew] << s.id;
 }
@@ -81,13 +80,22 @@ void StatementStudents::loadAlbums(const QSet<QString>& albums)
 
 void StatementStudents::loadNames(const QList<SenderNames>& names)
 {
-    // One indexed seek a pair, in both orders: reading the students of the
-    // surnames alone would bring in much of the register for common ones.
-    Query q(db_, QStringLiteral("select ID, Imie, Nazwisko, NumerAlbumu, kadd, status, id_zew, konto from studenci where Nazwisko= :n and Imie= :i"));
+    // The rule needs only whether a pair names one student and which: the
+    // count and the lowest id come from the index, where reading the rows
+    // would bring in every student who shares a common name.
+    Query q(db_, QStringLiteral("select count(*) as n, min(ID) as id from studenci where Nazwisko= :n and Imie= :i"));
     for (const SenderNames& pair : names) {
         for (const auto& [imie, nazwisko] : {std::pair(pair.first, pair.second), std::pair(pair.second, pair.first)}) {
+            const QString key = nameKey(imie, nazwisko);
+            if (byNames_.contains(key))
+                continue;
             q.bind({{QStringLiteral("n"), nazwisko}, {QStringLiteral("i"), imie}}).exec();
-            read(q);
+            NameCount found;
+            if (q.next()) {
+                found.count = q.toInt64(QStringLiteral("n"));
+                found.id = q.toInt64(QStringLiteral("id"));
+            }
+            byNames_.insert(key, found);
         }
     }
 }
@@ -151,19 +159,14 @@ QString StatementStudents::nameKey(const QString& imie, const QString& nazwisko)
     return nazwisko + QLatin1Char('\n') + imie;
 }
 
-QList<qint64> StatementStudents::withNames(const QString& imie, const QString& nazwisko) const
-{
-    return byNames_.value(nameKey(imie, nazwisko));
-}
-
 std::optional<qint64> StatementStudents::byNames(const SenderNames& names) const
 {
     if (names.first.isEmpty() || names.second.isEmpty())
         return std::nullopt;
     for (const auto& [imie, nazwisko] : {std::pair(names.first, names.second), std::pair(names.second, names.first)}) {
-        const QList<qint64> found = withNames(imie, nazwisko);
-        if (found.size() == 1)
-            return found.first();
+        const NameCount found = byNames_.value(nameKey(imie, nazwisko));
+        if (found.count == 1)
+            return found.id;
     }
     return std::nullopt;
 }

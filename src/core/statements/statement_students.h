@@ -56,13 +56,17 @@ private:
     const StatementStudent* lowest(const QList<qint64>& ids, auto accept) const;
     // Upper-cased names, as the bank prints them.
     static QString nameKey(const QString& imie, const QString& nazwisko);
-    QList<qint64> withNames(const QString& imie, const QString& nazwisko) const;
+    // How many students bear these names, and the lowest id among them.
+    struct NameCount {
+        qint64 count = 0;
+        qint64 id = 0;
+    };
 
     Database& db_;
     QHash<qint64, StatementStudent> students_;
     QHash<QString, QList<qint64>> byAccount_;
     QHash<QString, QList<qint64>> byAlbum_;
-    QHash<QString, QList<qint64>> byNames_;
+    QHash<QString, NameCount> byNames_;
     QHash<qint64, QList<qint64>> byExternal_;
 };
 

@@ -16,6 +16,7 @@
 #include "gui/main/navigation_bar.h"
 #include "gui/main/operator_code_dialog.h"
 #include "gui/main/page_registry.h"
+#include "gui/main/window_rules.h"
 #include "gui/security/login_dialog.h"
 #include "gui/security/password_change_dialog.h"
 #include "gui/widgets/message_box.h"
@@ -230,20 +231,46 @@ void Tmain::buildBar()
 
 void Tmain::buildPages()
 {
-    PageContext context{data_, *this};
     for (int i = 0; i < pageCount; ++i) {
         QWidget* page = nullptr;
         if (i == desktopPage) {
             desktop = new DesktopPage(menu);
             page = desktop;
+        } else if (options_.batch && i != 0) {
+            // The unattended run shows only the card: the rest waits for a
+            // click during its delay.
+            page = new QWidget;
+            page->setProperty("notBuilt", true);
         } else {
-            page = createMainPage(i, context);
-            if (!page)
-                page = placeholder(i);
+            page = buildPage(i);
         }
         page->setObjectName(pageObjectName(i));
         strony->addWidget(page);
     }
+}
+
+QWidget* Tmain::buildPage(int index)
+{
+    PageContext context{data_, *this};
+    QWidget* page = createMainPage(index, context);
+    return page ? page : placeholder(index);
+}
+
+void Tmain::buildPageWhenFirstShown(int index)
+{
+    QWidget* waiting = strony->widget(index);
+    if (!waiting || !waiting->property("notBuilt").toBool())
+        return;
+    QWidget* page = buildPage(index);
+    page->setObjectName(pageObjectName(index));
+    strony->insertWidget(index, page);
+    strony->removeWidget(waiting);
+    delete waiting;
+    // What the window did to every page when it was made.
+    applyRights();
+    fillPickers();
+    applyScholarshipOnlyView();
+    assignFocusColours(page);
 }
 
 void Tmain::applyRights()
@@ -364,8 +391,10 @@ void Tmain::updateDesktopTexts()
 
 void Tmain::selectPage(int index)
 {
-    if (index >= 0 && index < strony->count())
-        strony->setCurrentIndex(index);
+    if (index < 0 || index >= strony->count())
+        return;
+    buildPageWhenFirstShown(index);
+    strony->setCurrentIndex(index);
 }
 
 int Tmain::currentPage() const

@@ -100,6 +100,9 @@ protected:
 private:
     void buildBar();
     void buildPages();
+    QWidget* buildPage(int index);
+    // The unattended run builds a page other than the card only when it is chosen.
+    void buildPageWhenFirstShown(int index);
     void applyRights();
     void applyScholarshipOnlyView();
     void fillPickers();

@@ -116,3 +116,30 @@ TEST_F(NumberingTest, AuditAndRenumbering)
     EXPECT_EQ(numberOf(late), 4);
     EXPECT_TRUE(auditSeries(db(), DocumentKind::Invoice, 2026).consistent());
 }
+
+TEST_F(NumberingTest, AuditReadsOnlyTheSeriesOfItsYear)
+{
+    // Invoices by the payment's date, corrections by their own date.
+    addDocument(3, QVariant(), QDate(2025, 12, 31));
+    addDocument(1, QVariant(), QDate(2026, 1, 1));
+    addDocument(2, QStringLiteral(""), QDate(2026, 12, 31));
+    addDocument(2, QVariant(), QDate(2027, 1, 1));
+    addDocument(4, QStringLiteral("N"), QDate(2026, 5, 5)); // another kind's series
+    addDocument(5, QStringLiteral("K"), QDate(2025, 6, 1));
+    addDocument(1, QStringLiteral("K"), QDate(2025, 12, 20), QDate(2026, 1, 8));
+    addDocument(2, QStringLiteral("K"), QDate(2026, 12, 20), QDate(2027, 1, 2));
+    const struct {
+        DocumentKind kind;
+        int year;
+        int highest;
+    } cases[] = {
+        {DocumentKind::Invoice, 2025, 3}, {DocumentKind::Invoice, 2026, 2}, {DocumentKind::Invoice, 2027, 2},
+        {DocumentKind::Correction, 2025, 5}, {DocumentKind::Correction, 2026, 1}, {DocumentKind::Correction, 2027, 2},
+    };
+    for (const auto& c : cases) {
+        const SeriesAudit audit = auditSeries(db(), c.kind, c.year);
+        EXPECT_EQ(audit.highest, c.highest) << statusOf(c.kind).toStdString() << c.year;
+        EXPECT_TRUE(audit.repeated.isEmpty()) << statusOf(c.kind).toStdString() << c.year;
+    }
+    EXPECT_EQ(auditSeries(db(), DocumentKind::Invoice, 2027).missing, QList<int>({1}));
+}

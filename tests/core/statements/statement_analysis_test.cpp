@@ -110,6 +110,31 @@ TEST_F(StatementTest, GeneratedStatementIsMatchedLineByLine)
 }
 
 namespace {
+TEST_F(StatementTest, NamesMatchOnlyWhenOneStudentBearsThem)
+{
+    addStudent(u("Jan"), u("Kowalski"), u("1"));
+    addStudent(u("Jan"), u("Kowalski"), u("2"));
+    // Shared as first name and surname, one student the other way round.
+    addStudent(u("Kamil"), u("Nowak"), u("3"));
+    addStudent(u("Kamil"), u("Nowak"), u("4"));
+    const qint64 reversed = addStudent(u("Nowak"), u("Kamil"), u("5"));
+    const qint64 maria = addStudent(u("Maria"), u("Łąkowa"), u("6"));
+
+    const StatementLoad load = analyse({
+                                           line(day, sender + u(" JAN KOWALSKI UL. X"), u("brak"), u("10.00")),
+                                           line(day, sender + u(" KAMIL NOWAK UL. X"), u("brak"), u("10.00")),
+                                           line(day, sender + u(" MARIA ŁĄKOWA UL. X"), u("brak"), u("10.00")),
+                                           line(day, sender + u(" ŁĄKOWA MARIA UL. X"), u("brak"), u("10.00")),
+                                           line(day, sender + u(" MARIA NIKT UL. X"), u("brak"), u("10.00")),
+                                       },
+                                       false);
+    ASSERT_EQ(load.outcome, StatementLoad::Outcome::Loaded) << load.message.toStdString();
+    const QList<qint64> expected = {0, reversed, maria, maria, 0};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(load.lines[i].idstudenta, expected[i]) << i;
+    EXPECT_EQ(load.lines[2].dokogo, u("Maria Łąkowa"));
+}
+
 TEST_F(StatementTest, OldLayoutReadsTheTitle)
 {
     const qint64 kadd0 = addStudent(u("Adam"), u("Zięba"), u("12345"), 0);
