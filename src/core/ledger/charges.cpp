@@ -391,7 +391,7 @@ QString TObciazenia::ZmienDzien(qint64 studentId, int day, int* changedCount, co
         int done = 0;
         for (const ChargeRow& row : rows) {
             if (progress)
-                progress(done++, int(rows.size()));
+                progress(++done, int(rows.size()));
             const QDate due = ChargeRules::withPayDay(row.dataWymagalnosci, day);
             if (!due.isValid() || due == row.dataWymagalnosci)
                 continue;
