@@ -1,3 +1,4 @@
+#include "gui/screenshot.h"
 #include "gui/widgets/progress_window.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ TEST(ProgressWindow, AppearsOnlyForALongWalkAndHoldsThePage)
     EXPECT_EQ(QApplication::activeModalWidget(), &slow);
     EXPECT_EQ(slow.bar()->maximum(), 4);
     EXPECT_EQ(slow.bar()->value(), 2);
+    screenshot(&slow, QStringLiteral("postep-lista-wplat"));
     QTest::keyClick(&slow, Qt::Key_Escape);
     EXPECT_TRUE(slow.isVisible());
 }
