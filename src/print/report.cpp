@@ -209,6 +209,18 @@ std::vector<Report::Page> Report::paginate(QPaintDevice& device) const
             placeFlowing(nullptr, groupFooter_(state), true);
             state.groupTotal = Money();
         }
+        // The first band of a chain moves the whole chain to the next page
+        // when the chain does not fit the rest of this one.
+        if (d.keepWithNext && (i == 0 || !details_[i - 1].keepWithNext)) {
+            qreal chain = 0;
+            for (std::size_t j = i; j < details_.size(); ++j) {
+                chain += bandHeightMm(details_[j], device, state);
+                if (!details_[j].keepWithNext || (j + 1 < details_.size() && details_[j + 1].group != details_[j].group))
+                    break;
+            }
+            if (y + chain > limit && pages.back().size() > fixedBands)
+                startPage();
+        }
         state.group = d.group;
         state.runningTotal += d.amount;
         state.pageTotal += d.amount;

@@ -62,6 +62,9 @@ public:
     // band belongs to (a new group starts when the key changes).
     Money amount;
     QString group;
+    // The band goes on the page of the detail band after it: bands chained
+    // this way move to a new page together unless they fill a page alone.
+    bool keepWithNext = false;
 
     const QList<ReportItem>& items() const { return items_; }
     qreal minHeightMm() const { return minHeightMm_; }

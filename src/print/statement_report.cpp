@@ -5,6 +5,7 @@
 #include "print/report_fonts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 struct Column {
@@ -66,18 +67,24 @@ Report statementReport(const QList<TADane>& lines, const QDate& statementDate, b
         band.text(cell(4), line.Data, body);
         band.amount = line.kwota;
         total += line.kwota;
-        report.addDetail(std::move(band));
+        // An entry's sender and its posting mark stay on the entry's page.
+        std::vector<ReportBand> entry;
+        entry.push_back(std::move(band));
         // Who sent the money and why, where nobody or nothing was assigned.
         if (line.dokogo.contains(QLatin1String("przypisano")) || line.zaco.contains(QLatin1String("przypisano"))) {
             ReportBand sender(4.5);
             sender.text(QRectF(columns[1].x + 0.8, 0, columns[1].w - 1.6, 3.5), line.wiersz1, font(7.5)).wrap = true;
             sender.text(QRectF(columns[2].x + 0.8, 0, tableWidth - columns[2].x - 1.6, 3.5), line.wiersz2, font(7.5)).wrap = true;
-            report.addDetail(std::move(sender));
+            entry.push_back(std::move(sender));
         }
         if (postingRan && !line.wprowadzona) {
             ReportBand unposted(4.5);
             unposted.text(QRectF(columns[1].x + 0.8, 0, tableWidth - columns[1].x - 1.6, 3.5), QStringLiteral("NIE WPROWADZONO DO BAZY"), font(7.5, true));
-            report.addDetail(std::move(unposted));
+            entry.push_back(std::move(unposted));
+        }
+        for (std::size_t i = 0; i < entry.size(); ++i) {
+            entry[i].keepWithNext = i + 1 < entry.size();
+            report.addDetail(std::move(entry[i]));
         }
     }
 
@@ -85,5 +92,11 @@ Report statementReport(const QList<TADane>& lines, const QDate& statementDate, b
     sum.line(QLineF(0, 0.5, tableWidth, 0.5), 0.3);
     sum.text(QRectF(columns[2].x, 1.5, columns[3].x + columns[3].w - columns[2].x - 0.8, 4), QStringLiteral("Suma: ") + amount(total), bold, right);
     report.addSummary(sum);
+
+    ReportBand footer(5);
+    footer.line(QLineF(0, 0.5, tableWidth, 0.5), 0.1);
+    footer.dynamicText(QRectF(0, 1.2, tableWidth, 3.5), [](const ReportState& s) { return QStringLiteral("Strona %1 z %2").arg(s.page).arg(s.pageCount); },
+                       font(7.5), Qt::AlignRight | Qt::AlignTop);
+    report.setPageFooter(footer);
     return report;
 }

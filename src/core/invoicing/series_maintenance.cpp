@@ -35,7 +35,7 @@ SeriesAudit auditSeries(Database& db, DocumentKind kind, int year)
     return audit;
 }
 
-int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first)
+int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first, const std::function<void(int, int)>& progress)
 {
     if (first < 1)
         throw NumberRefused(numberNotPositiveMessage);
@@ -63,12 +63,22 @@ int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int firs
             waiting.push_back({q.toInt64(QStringLiteral("id")), q.date(QStringLiteral("data"))});
     }
     const Renumbering plan = renumber(documents, waiting, first, invoice);
+    const int total = int(plan.documents.size() + plan.waiting.size());
+    int done = 0;
+    const auto tell = [&] {
+        if (progress)
+            progress(++done, total);
+    };
     Query setDocument(db, QStringLiteral("update faktury set Numer= :n where IDFaktury= :id"));
-    for (const auto& [id, n] : plan.documents)
+    for (const auto& [id, n] : plan.documents) {
         setDocument.bind({{QStringLiteral("n"), n}, {QStringLiteral("id"), id}}).exec();
+        tell();
+    }
     Query setWaiting(db, QStringLiteral("update poczekalnia set numer= :n where id= :id"));
-    for (const auto& [id, n] : plan.waiting)
+    for (const auto& [id, n] : plan.waiting) {
         setWaiting.bind({{QStringLiteral("n"), n}, {QStringLiteral("id"), id}}).exec();
+        tell();
+    }
     tx.commit();
     return int(plan.documents.size());
 }

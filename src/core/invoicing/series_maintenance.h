@@ -4,6 +4,7 @@
 #include "core/invoicing/numbering_rules.h"
 
 #include <QDate>
+#include <functional>
 
 class Database;
 
@@ -20,4 +21,6 @@ SeriesAudit auditSeries(Database& db, DocumentKind kind, int year);
 // order of date and then key; for invoices each day's waiting-room entries
 // take their numbers before that day's documents. Returns how many
 // documents were renumbered; throws NumberRefused for a `first` below 1.
-int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first);
+// `progress` is told after each numbered row (done, total).
+int renumberSeries(Database& db, DocumentKind kind, const QDate& start, int first,
+                   const std::function<void(int done, int total)>& progress = {});

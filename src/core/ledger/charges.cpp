@@ -368,7 +368,7 @@ QString TObciazenia::Zmien(qint64 ido, qint64 studentId, const Money& kwota, con
     return {};
 }
 
-QString TObciazenia::ZmienDzien(qint64 studentId, int day, int* changedCount)
+QString TObciazenia::ZmienDzien(qint64 studentId, int day, int* changedCount, const std::function<void(int, int)>& progress)
 {
     if (changedCount)
         *changedCount = 0;
@@ -388,7 +388,10 @@ QString TObciazenia::ZmienDzien(qint64 studentId, int day, int* changedCount)
         }
         event(studentId, QStringLiteral("Zmiania terminu płatności"));
         const QDate today = Clock::today();
+        int done = 0;
         for (const ChargeRow& row : rows) {
+            if (progress)
+                progress(++done, int(rows.size()));
             const QDate due = ChargeRules::withPayDay(row.dataWymagalnosci, day);
             if (!due.isValid() || due == row.dataWymagalnosci)
                 continue;

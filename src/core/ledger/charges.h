@@ -109,7 +109,7 @@ public:
     // Every unsettled tuition charge ("Czesne" in the title) of the student
     // moves to `day` of its month (the last day of a shorter month).
     // `changed` receives how many moved.
-    QString ZmienDzien(qint64 studentId, int day, int* changed = nullptr);
+    QString ZmienDzien(qint64 studentId, int day, int* changed = nullptr, const std::function<void(int done, int total)>& progress = {});
     // The scholarship tranche covering the charge; 0 is "Wpłata własna".
     QString UstawTransze(qint64 ido, qint64 studentId, qint64 idtranszy);
 

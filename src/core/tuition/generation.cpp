@@ -199,10 +199,13 @@ GenerationResult TNaliczanie::Seryjne(qint64 studentId, const Ask& deleteUnpaid)
             ++result.written;
         }
         int lcid = 1045;
+        int done = 0;
         for (const Rata& r : scheme.rows) {
             const QDate due = scheme.standard ? TuitionRules::serialDueDate(r.tytul, scheme.kind, c, b, offsets, r.data) : r.data;
             charges.Wstaw({studentId, r.tytul, r.czesne, due, r.lcid.value_or(1045), 0, -7});
             ++result.written;
+            if (instalmentProgress_)
+                instalmentProgress_(++done, int(scheme.rows.size()));
             if (r.lcid)
                 lcid = *r.lcid;
         }
@@ -260,9 +263,12 @@ GenerationResult TNaliczanie::Incydentalne(qint64 studentId, qint64 idi, const A
             result.keptSettled = int(all.size()) - result.deleted;
         }
         TObciazenia charges(db_, who_);
+        int done = 0;
         for (const Rata& r : scheme) {
             charges.Wstaw({studentId, r.tytul, r.czesne, r.data, r.lcid.value_or(1045), 0, -7});
             ++result.written;
+            if (instalmentProgress_)
+                instalmentProgress_(++done, int(scheme.size()));
         }
         history(studentId, QStringLiteral("Koniec przeliczania obciążeń"));
         tx.commit();

@@ -73,6 +73,9 @@ public:
     // settled charges are kept whatever the answer.
     GenerationResult Incydentalne(qint64 studentId, qint64 idi, const Ask& deleteCharges);
 
+    // Told after each instalment one student's generation writes (done, total).
+    void setInstalmentProgress(std::function<void(int done, int total)> progress) { instalmentProgress_ = std::move(progress); }
+
     // The "Nalicz" walk. `progress` is told after each student (done, total)
     // and may return false to stop; `recalc` recalculates the written students.
     using Progress = std::function<bool(int done, int total)>;
@@ -104,4 +107,5 @@ private:
     Database& db_;
     QString who_;
     TuitionBranches branches_;
+    std::function<void(int, int)> instalmentProgress_;
 };

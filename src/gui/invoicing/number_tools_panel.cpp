@@ -6,6 +6,7 @@
 #include "core/invoicing/series_maintenance.h"
 #include "core/util/clock.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/progress_window.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -87,6 +88,8 @@ void NumberToolsPanel::check()
     repeated_->clear();
     SeriesAudit audit;
     try {
+        ProgressWindow progress(QStringLiteral("Numery dokumentów"), QStringLiteral("System sprawdza numery dokumentów..."), this);
+        progress.start();
         audit = auditSeries(db_, listKinds[checkKind_->currentIndex()], year_->value());
     } catch (const DbError& e) {
         Messages::error(this, e.message());
@@ -109,7 +112,10 @@ void NumberToolsPanel::renumber()
 {
     const int first = parseDocumentNumber(first_->text()).value_or(0);
     try {
-        renumberSeries(db_, listKinds[renumberKind_->currentIndex()], start_->selectedDate(), first);
+        ProgressWindow progress(QStringLiteral("Numery dokumentów"), QStringLiteral("System numeruje dokumenty..."), this);
+        progress.start();
+        renumberSeries(db_, listKinds[renumberKind_->currentIndex()], start_->selectedDate(), first,
+                       [&progress](int done, int total) { progress.step(done, total); });
     } catch (const NumberRefused& refused) {
         Messages::error(this, refused.message());
         return;

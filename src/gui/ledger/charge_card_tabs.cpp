@@ -44,12 +44,9 @@ void payDay(StudentCardPage& card)
 }
 }
 
+// Registering again replaces the same entries, so it may run more than once.
 void registerChargeCardTabs()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     const std::pair<int, ChargeListKind> tabs[] = {{1, ChargeListKind::Due}, {2, ChargeListKind::Unpaid}};
     for (const auto& [index, kind] : tabs) {
         CardExtensions::registerTab(

@@ -3,6 +3,7 @@
 #include "core/ledger/charges.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/progress_window.h"
 
 #include <QFormLayout>
 #include <QSpinBox>
@@ -26,7 +27,11 @@ Tnowydzien::Tnowydzien(TObciazenia& charges, qint64 studentId, QWidget* parent)
 
 void Tnowydzien::accept()
 {
-    if (QString refused = charges_.ZmienDzien(studentId_, dzien_->value(), &moved_); !refused.isEmpty()) {
+    ProgressWindow progress(QStringLiteral("Obciążenia"), QStringLiteral("System zmienia terminy płatności..."), this);
+    progress.start();
+    const QString refused = charges_.ZmienDzien(studentId_, dzien_->value(), &moved_, [&progress](int done, int total) { progress.step(done, total); });
+    progress.hide();
+    if (!refused.isEmpty()) {
         Messages::error(this, refused);
         return;
     }

@@ -9,6 +9,7 @@
 #include "gui/ledger/new_payment_dialog.h"
 #include "gui/ledger/payment_charges_dialog.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/progress_window.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 enum Role { IdRole = Qt::UserRole, MethodRole, TermRole, DateRole };
@@ -73,13 +75,28 @@ void PaymentsTab::setStudent(qint64 studentId)
 
 void PaymentsTab::rebuild(qint64 select)
 {
+    if (building_) {
+        again_ = select;
+        return;
+    }
     list_->clear();
     if (student_ <= 0) {
         showDetails();
         refreshState();
         return;
     }
-    for (const PaymentRow& r : TWplaty(db_, who_).list(student_)) {
+    building_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{building_};
+    // Shown only when the list takes long (a slow server), not as a flash on every student.
+    ProgressWindow progress(QStringLiteral("Obciążenia"), QStringLiteral("System buduje listę wpłat..."), this);
+    progress.setObjectName(QStringLiteral("w_obciazenia"));
+    progress.start(0, 400);
+    const QList<PaymentRow> rows = TWplaty(db_, who_).list(student_);
+    for (const PaymentRow& r : rows) {
+        progress.step(list_->count(), int(rows.size()));
         auto* item = new QListWidgetItem(list_);
         item->setText(r.zaco + QStringLiteral("   ") + CurrFormatFromLCID(r.lcid, r.kwota));
         QFont bold = item->font();
@@ -98,8 +115,12 @@ void PaymentsTab::rebuild(qint64 select)
         if (r.idw == select)
             list_->setCurrentItem(item);
     }
+    progress.hide();
+    done.flag = false;
     showDetails();
     refreshState();
+    if (again_)
+        rebuild(*std::exchange(again_, std::nullopt));
 }
 
 qint64 PaymentsTab::selectedPayment() const

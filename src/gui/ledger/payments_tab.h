@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class Database;
 class QLabel;
@@ -60,6 +61,10 @@ private:
     QString who_;
     qint64 student_ = 0;
     QString album_;
+    // A rebuild asked for while one runs (its progress window lets queued
+    // events through) runs once that one is over instead of inside it.
+    bool building_ = false;
+    std::optional<qint64> again_;
     std::function<bool()> operatorMode_;
     std::function<void(qint64)> afterChange_;
     std::function<bool(qint64)> payerChooser_;

@@ -1,6 +1,7 @@
 #include "gui/register/card_tab_strip.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -54,8 +55,14 @@ void CardTabStrip::sync()
         QAbstractButton* b = group_->button(i);
         if (!b)
             continue;
-        if (b->text() != tabs_->tabText(i))
+        if (b->text() != tabs_->tabText(i)) {
             b->setText(tabs_->tabText(i));
+            // The chosen tab's caption turns bold without the button being
+            // measured again: room for the bold caption keeps it whole.
+            QFont bold = b->font();
+            bold.setBold(true);
+            b->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(b->text()) + 2 * 7 + 2 + 4);
+        }
         const bool visible = tabs_->isTabVisible(i);
         if (b->isHidden() == visible)
             b->setVisible(visible);

@@ -15,8 +15,8 @@
 #include "gui/tuition/premium_tab.h"
 #include "gui/tuition/tuition_page.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/progress_window.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QStackedWidget>
 
@@ -36,20 +36,27 @@ void afterGeneration(StudentCardPage& card, const GenerationResult& r)
     card.rereadStudent();
 }
 
+// One student's generation in the modal "Obciążenia" window, its bar counting
+// the instalments written; the questions it asks stand over the window.
+GenerationResult inProgressWindow(StudentCardPage& card, const QString& text,
+                                  const std::function<GenerationResult(TNaliczanie&, const TNaliczanie::Ask&)>& generate)
+{
+    ProgressWindow window(QStringLiteral("Obciążenia"), text, &card);
+    window.setObjectName(QStringLiteral("w_obciazenia"));
+    window.start();
+    TNaliczanie generation(card.data().adoc(), card.data().who());
+    generation.setInstalmentProgress([&window](int done, int total) { window.step(done, total); });
+    return generate(generation, askOn(&window));
+}
+
 void serial(StudentCardPage& card)
 {
     const qint64 id = card.student().id();
     if (id < 0 || !Messages::confirm(&card, QStringLiteral("Czy chcesz naliczyć nowe obciążenia dla tego studenta?"),
                                      QStringLiteral("Naliczenie obciążeń")))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const GenerationResult r = TNaliczanie(card.data().adoc(), card.data().who()).Seryjne(id, [&card](const QString& q) {
-        QApplication::restoreOverrideCursor();
-        const bool yes = Messages::confirm(&card, q, QStringLiteral("Naliczenie obciążeń"));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return yes;
-    });
-    QApplication::restoreOverrideCursor();
+    const GenerationResult r = inProgressWindow(card, QStringLiteral("System nalicza obciążenia..."),
+                                               [id](TNaliczanie& g, const TNaliczanie::Ask& ask) { return g.Seryjne(id, ask); });
     afterGeneration(card, r);
 }
 
@@ -87,7 +94,8 @@ void incidental(StudentCardPage& card)
     if (card.runDialog(d) != QDialog::Accepted || d.schemat->currentIndex() < 0)
         return;
     const qint64 idi = list[d.schemat->currentIndex()].idi;
-    afterGeneration(card, TNaliczanie(card.data().adoc(), card.data().who()).Incydentalne(id, idi, askOn(&card)));
+    afterGeneration(card, inProgressWindow(card, QStringLiteral("System nalicza obciążenia incydentalne..."),
+                                           [id, idi](TNaliczanie& g, const TNaliczanie::Ask& ask) { return g.Incydentalne(id, idi, ask); }));
 }
 }
 
@@ -126,7 +134,9 @@ void registerTuitionPages()
         if (!Messages::confirm(&card, QStringLiteral("Czy na pewno chcesz zmienić schemat czesnego?"), QStringLiteral("Zmiana schematu czesnego")))
             return false;
         const qint64 id = card.student().id();
-        const GenerationResult r = TNaliczanie(card.data().adoc(), card.data().who()).ZmienRodzaj(id, newKind, askOn(&card));
+        const GenerationResult r = inProgressWindow(card, QStringLiteral("System nalicza obciążenia..."), [id, newKind](TNaliczanie& g, const TNaliczanie::Ask& ask) {
+            return g.ZmienRodzaj(id, newKind, ask);
+        });
         recalculateStudent(card.data(), id);
         if (!r.ok())
             Messages::error(&card, r.message);

@@ -26,10 +26,14 @@ ProgressWindow::ProgressWindow(const QString& heading, const QString& text, QWid
     setMinimumWidth(380);
 }
 
-void ProgressWindow::start(int total)
+void ProgressWindow::start(int total, int delayMs)
 {
     bar_->setRange(0, std::max(1, total));
     bar_->setValue(0);
+    delayMs_ = delayMs;
+    started_.start();
+    if (delayMs > 0)
+        return;
     show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -39,5 +43,10 @@ void ProgressWindow::step(int done, int total)
     if (bar_->maximum() != std::max(1, total))
         bar_->setMaximum(std::max(1, total));
     bar_->setValue(std::clamp(done, 0, bar_->maximum()));
+    if (!isVisible()) {
+        if (!started_.isValid() || started_.elapsed() < delayMs_)
+            return;
+        show();
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

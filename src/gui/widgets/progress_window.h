@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -14,8 +15,10 @@ class ProgressWindow : public QDialog {
 public:
     ProgressWindow(const QString& heading, const QString& text, QWidget* parent = nullptr);
 
-    // Shows the window (not blocking) and empties the bar.
-    void start(int total = 0);
+    // Shows the window (not blocking) and empties the bar. With `delayMs`
+    // the window appears at the first step after that time, so a walk that
+    // is over at once (a short list) does not flash it.
+    void start(int total = 0, int delayMs = 0);
     // `done` of `total` items.
     void step(int done, int total);
     QProgressBar* bar() const { return bar_; }
@@ -28,4 +31,6 @@ protected:
 private:
     QLabel* text_;
     QProgressBar* bar_;
+    QElapsedTimer started_;
+    int delayMs_ = 0;
 };

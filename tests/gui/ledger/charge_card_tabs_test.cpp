@@ -10,6 +10,7 @@
 #include "gui/main/main_window.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/student_card_page.h"
+#include "gui/progress_watch.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
@@ -75,7 +76,11 @@ TEST_F(ChargeCardTabsTest, TheCardHostsTheListsAndThePayDay)
         const auto entries = CardExtensions::menuActions(CardExtensions::Menu::Platnosci);
         auto termin = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.caption == QStringLiteral("Termin..."); });
         ASSERT_NE(termin, entries.end());
+        // The walk runs in a progress window that is gone when it is over.
+        ProgressWatch watch;
         termin->run(*page);
+        EXPECT_EQ(watch.shown, QStringList{QStringLiteral("Obciążenia|System zmienia terminy płatności...")});
+        EXPECT_EQ(page->findChildren<ProgressWindow*>().size(), 0);
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from obciazenia where DataWymagalnosci in "
                                            "('2026-11-30 00:00:00', '2027-01-31 00:00:00')"))
                       .toInt(),

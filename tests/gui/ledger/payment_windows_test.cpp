@@ -11,16 +11,19 @@
 #include "gui/ledger/months_pages.h"
 #include "gui/ledger/new_payment_dialog.h"
 #include "gui/ledger/payments_tab.h"
+#include "gui/progress_watch.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -228,4 +231,13 @@ TEST_F(PaymentWindowsTest, MonthsAndNumberTools)
     ASSERT_EQ(tools.repeatedList()->count(), 1);
     EXPECT_EQ(tools.repeatedList()->item(0)->text(), QStringLiteral("0 (niedozwolony)"));
     screenshot(&tools, QStringLiteral("narzedzia-numeracji"));
+
+    // Renumbering runs in a progress window and mends the series.
+    tools.firstNumber()->setText(QStringLiteral("1"));
+    tools.startDay()->setSelectedDate(QDate(tools.yearBox()->value(), 1, 1));
+    ProgressWatch watch;
+    tools.renumber();
+    EXPECT_EQ(messages.last(), QStringLiteral("Numerowanie zakończone."));
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("Numery dokumentów|System numeruje dokumenty...")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select min(Numer) from faktury")).toInt(), 1);
 }

@@ -1,5 +1,6 @@
 // The card's tabs "Odsetki" (the student's no-interest periods) and
-// "Premium" (his discounts), in the main window over a small demo register.
+// "Premium" (his discounts), and one student's generation from the card's
+// menu, in the main window over a small demo register.
 #include "core/data/data_module.h"
 #include "core/demo/demo_data.h"
 #include "core/ledger/holiday_calendar.h"
@@ -8,17 +9,22 @@
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
+#include "core/tuition/generation.h"
 #include "gui/ledger/no_interest_tab.h"
 #include "gui/main/main_window.h"
+#include "gui/register/card_extensions.h"
 #include "gui/register/student_card_page.h"
+#include "gui/progress_watch.h"
 #include "gui/screenshot.h"
 #include "gui/tuition/premium_tab.h"
+#include "gui/tuition/tuition_registration.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/dialog_buttons.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/period_dialog.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -202,4 +208,37 @@ TEST_F(CardTabsTest, PremiumDiscountsAreStoredAsTicked)
     EXPECT_FALSE(column(CurrentStudent::of(*data)->id(), "premiumspec").toBool());
     ASSERT_TRUE(CurrentStudent::of(*data)->locate(id));
     EXPECT_TRUE(tab->boxes[1]->isChecked());
+}
+
+// "Nalicz obciążenia seryjne..." of the card runs in the "Obciążenia" window:
+// the question about the student's charges stands over it, and the window
+// is gone once the charges are written.
+TEST_F(CardTabsTest, SerialGenerationRunsInTheChargesWindow)
+{
+    registerTuitionPages();
+    const qint64 id = db().scalar(QStringLiteral("select min(s.ID) from studenci s where s.status=0 and s.DataUmowy is not null and "
+                                                 "exists (select 1 from obciazenia o where o.IDStudenta=s.ID and coalesce(o.Zaplacone,0)=0)"))
+                          .toLongLong();
+    ASSERT_GT(id, 0);
+    open();
+    ASSERT_TRUE(CurrentStudent::of(*data)->locate(id));
+    QString underQuestion;
+    Messages::setHook([this, &underQuestion](Messages::Kind, const QString&, const QString& text) {
+        messages << text;
+        if (text.contains(QStringLiteral("są obciążenia")))
+            if (auto* w = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget()))
+                underQuestion = w->textLabel()->text();
+        return QMessageBox::Yes;
+    });
+    const auto entries = CardExtensions::menuActions(CardExtensions::Menu::Platnosci);
+    auto serial = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.caption == QStringLiteral("Nalicz obciążenia seryjne..."); });
+    ASSERT_NE(serial, entries.end());
+    ProgressWatch watch;
+    serial->run(*page);
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("Obciążenia|System nalicza obciążenia...")}) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(underQuestion, QStringLiteral("System nalicza obciążenia..."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(messages.contains(TNaliczanie::noScheme));
+    // The unpaid charges were replaced by the newly generated ones.
+    EXPECT_GT(db().scalar(QStringLiteral("select count(*) from obciazenia where IDStudenta= :s and coalesce(Zaplacone,0)=0"), {{QStringLiteral("s"), id}}).toInt(), 0);
 }

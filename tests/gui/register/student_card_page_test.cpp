@@ -174,6 +174,14 @@ TEST_F(StudentCardPageTest, ShowsTheStudentWithTheThirteenTabs)
     screenshot(window.get(), QStringLiteral("str_stan_dluznik_inne"));
     page->Rzpagecontrol1->setCurrentIndex(0);
     screenshot(window.get(), QStringLiteral("str_stan_dluznik"));
+    // Every caption fits its button, also in the bold of the chosen tab.
+    CardTabStrip* strip = page->findChild<CardTabStrip*>();
+    for (int i = 0; i < 13; ++i) {
+        QToolButton* b = strip->button(i);
+        QFont bold = b->font();
+        bold.setBold(true);
+        EXPECT_GE(b->width(), QFontMetrics(bold).horizontalAdvance(b->text()) + 14) << b->text().toStdString();
+    }
 
     page->ustawione->click();
     EXPECT_FALSE(page->premium->isVisible());

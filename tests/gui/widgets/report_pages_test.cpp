@@ -1,10 +1,14 @@
 #include "print/report.h"
 #include "print/report_fonts.h"
 #include "print/report_output.h"
+#include "print/statement_report.h"
+#include "core/statements/statement_line.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,4 +90,48 @@ TEST(ReportPages, WrappedTextPushesTheNextLineDown)
     EXPECT_GT(bandHeightMm(band, writer), 4 * 3.2);
     EXPECT_LT(bandHeightMm(band, writer), 6 * 4.5);
     EXPECT_TRUE(fontHasPolishGlyphs(reportFont(9)));
+}
+
+// A long statement report: every page carries "Strona N z M", and an entry
+// (its line, the sender under an unassigned line, the unposted mark) is
+// never split over two pages.
+TEST(ReportPages, StatementReportNumbersPagesAndKeepsEntriesWhole)
+{
+    QList<TADane> lines;
+    QSet<int> unposted;
+    for (int i = 1; i <= 120; ++i) {
+        TADane l;
+        l.zaco = QStringLiteral("Z%1x").arg(i) + QStringLiteral(" Czesne za semestr zimowy").repeated(i % 4 + 1);
+        l.wiersz1 = QStringLiteral("N%1x Jan Kowalski ul. Polna 3 Kraków").arg(i);
+        l.wiersz2 = QStringLiteral("Tytuł przelewu za studia podyplomowe");
+        l.kwota = Money::fromWhole(100 + i);
+        l.Data = QStringLiteral("2026-10-05");
+        l.wprowadzona = i % 3 != 0;
+        if (!l.wprowadzona)
+            unposted.insert(i);
+        lines << l;
+    }
+    const QString text = pdfText(reportPdfBytes(statementReport(lines, QDate(2026, 10, 5), true)));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_GE(pages.size(), 3) << text.toStdString();
+
+    const QRegularExpression entry(QStringLiteral("\\bZ(\\d+)x\\b")), sender(QStringLiteral("\\bN(\\d+)x\\b"));
+    const auto numbers = [](const QString& page, const QRegularExpression& re) {
+        QSet<int> found;
+        for (auto it = re.globalMatch(page); it.hasNext();)
+            found.insert(it.next().captured(1).toInt());
+        return found;
+    };
+    int seen = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString& page = pages[p];
+        EXPECT_TRUE(page.contains(QStringLiteral("Strona %1 z %2").arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+        const QSet<int> entries = numbers(page, entry);
+        EXPECT_EQ(numbers(page, sender), entries) << "page " << p + 1;
+        EXPECT_EQ(int(page.count(QStringLiteral("NIE WPROWADZONO DO BAZY"))), int((entries & unposted).size())) << "page " << p + 1;
+        seen += int(entries.size());
+    }
+    EXPECT_EQ(seen, 120);
 }
