@@ -25,6 +25,7 @@ const std::vector<Migration>& allMigrations()
         migrationPostedStatementLines(),
         migrationPremiumDiscounts(),
         migrationPendingInvoicesIndex(),
+        migrationSenderAccounts(),
     };
     return list;
 }

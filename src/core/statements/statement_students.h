@@ -48,6 +48,10 @@ public:
     // The one student with these names, as first name and surname or the
     // other way round; none when either word is empty or the names are shared.
     std::optional<qint64> byNames(const SenderNames& names) const;
+    // Every record of an album number, or of a first name and surname
+    // (upper-cased, in that order), whatever its status or extra digit.
+    QList<qint64> withAlbum(const QString& album) const { return byAlbum_.value(album); }
+    QList<qint64> withNames(const QString& imie, const QString& nazwisko) const;
 
 private:
     void load(const QString& condition, const QList<QVariant>& values);
@@ -56,7 +60,6 @@ private:
     const StatementStudent* lowest(const QList<qint64>& ids, auto accept) const;
     // Upper-cased names, as the bank prints them.
     static QString nameKey(const QString& imie, const QString& nazwisko);
-    QList<qint64> withNames(const QString& imie, const QString& nazwisko) const;
 
     Database& db_;
     QHash<qint64, StatementStudent> students_;

@@ -20,3 +20,4 @@ Migration migrationOtherTransactions();
 Migration migrationPostedStatementLines();
 Migration migrationPremiumDiscounts();
 Migration migrationPendingInvoicesIndex();
+Migration migrationSenderAccounts();
