@@ -205,7 +205,9 @@ StatementRecords readCamt053(const QString& text)
     }
     if (xml.hasError()) {
         if (!entries) {
-            r.refusal = QStringLiteral("Plik nie jest poprawnym plikiem XML: %1.").arg(xml.errorString());
+            r.refusal = QStringLiteral("Plik nie jest poprawnym plikiem XML: %1").arg(xml.errorString());
+            if (!r.refusal.endsWith(QLatin1Char('.')))
+                r.refusal += QLatin1Char('.');
             return r;
         }
         r.warnings << QStringLiteral("Plik camt.053 jest uszkodzony w wierszu %1 (%2); odczytano tylko wpisy przed tym miejscem.")
