@@ -2,6 +2,8 @@
 #include "core/statements/statement_suggestions.h"
 #include "statement_fixture.h"
 
+#include <QRandomGenerator>
+
 namespace {
 QString u(const char* text)
 {
@@ -107,5 +109,83 @@ TEST_F(StatementSuggestionsTest, OnlyAnAcceptedSuggestionThatCoversTheAmountIsPo
     EXPECT_EQ(count(u("select count(*) from wplaty")), 1);
     // Its sender account is now known for the student.
     EXPECT_EQ(count(u("select count(*) from RachunkiNadawcow where rachunek='") + sender + u("'")), 1);
+}
+
+// A generated statement whose truth is known: lines a clerk would assign
+// from the title, the sender's names or a known family account, and lines
+// nobody could. Suggestions must find nearly all of the first and name no
+// student the truth does not.
+TEST_F(StatementSuggestionsTest, GeneratedStatementGetsTheRightSuggestionsAndNoWrongOnes)
+{
+    const QStringList firsts = {u("Anna"), u("Jan"), u("Piotr"), u("Ewa"), u("Marek"), u("Ola"), u("Adam"), u("Zofia"), u("Karol"), u("Iga")};
+    const QStringList middles = {u("MARIA"), u("JÓZEF"), u("TERESA"), u("STANISŁAW")};
+    const QStringList surnames = {u("Nowak"), u("Kowalska"), u("Wiśniewski"), u("Wójcik"), u("Kamińska"), u("Lewandowski"), u("Zieliński"),
+                                  u("Szymańska"), u("Woźniak"), u("Dąbrowski"), u("Kozłowska"), u("Jankowski"), u("Mazur"), u("Kwiatkowska"),
+                                  u("Krawczyk"), u("Piotrowski"), u("Grabowska"), u("Pawłowski"), u("Michalska"), u("Król")};
+    QRandomGenerator random(20261214);
+    struct Student {
+        qint64 id;
+        QString first, surname, album;
+    };
+    QList<Student> students;
+    QHash<QString, int> fullNames;
+    for (int i = 0; i < 150; ++i) {
+        Student s{0, firsts[random.bounded(int(firsts.size()))], surnames[random.bounded(int(surnames.size()))], QString::number(40000 + 7 * i)};
+        s.id = addStudent(s.first, s.surname, s.album);
+        addCharge(s.id, 100 + i);
+        ++fullNames[s.first.toUpper() + QLatin1Char(' ') + s.surname.toUpper()];
+        students << s;
+    }
+    auto account = [](int n) { return QStringLiteral("5%1").arg(n, 25, 10, QLatin1Char('0')); };
+
+    const QStringList forms = {u("nr albumu %1"), u("Nr indeksu: %1 czesne"), u("album: %1"), u("NUMER ALBUMU %1"), u("czesne nr. indeksu %1")};
+    QStringList lines;
+    QList<qint64> truth; // 0: no student a clerk could name
+    for (int i = 0; i < 300; ++i) {
+        const Student& s = students[random.bounded(int(students.size()))];
+        const QString first = s.first.toUpper(), surname = s.surname.toUpper();
+        const QString parent = account(1000 + i) + u(" TERESA ") + surname + u(" UL. SZKOLNA ") + QString::number(i);
+        switch (i % 5) {
+        case 0:
+            lines << line(day, parent, forms[random.bounded(int(forms.size()))].arg(s.album), u("10.00"));
+            truth << s.id;
+            break;
+        case 1:
+            lines << line(day, parent, u("Opłata %1 %2").arg(s.album, s.surname), u("10.00"));
+            truth << s.id;
+            break;
+        case 2: {
+            lines << line(day, account(1000 + i) + QLatin1Char(' ') + first + QLatin1Char(' ') + middles[i % middles.size()] + QLatin1Char(' ') + surname,
+                          u("czesne"), u("10.00"));
+            // A name two students share names neither.
+            truth << (fullNames.value(first + QLatin1Char(' ') + surname) == 1 ? s.id : 0);
+            break;
+        }
+        case 3:
+            db().exec(u("insert into RachunkiNadawcow (rachunek, idstudenta) values (:r, :s)"), {{u("r"), account(1000 + i)}, {u("s"), s.id}});
+            lines << line(day, account(1000 + i) + u(" RODZINA"), u("przelew"), u("10.00"));
+            truth << s.id;
+            break;
+        default:
+            // Nobody's: a number that is no album, a name no student has.
+            lines << line(day, account(1000 + i) + u(" FIRMA SP Z O O"), u("faktura %1 ").arg(90000 + i) + surname, u("10.00"));
+            truth << 0;
+        }
+    }
+    const StatementLoad load = analyse(lines, true, true);
+    ASSERT_EQ(load.outcome, StatementLoad::Outcome::Loaded) << load.message.toStdString();
+    ASSERT_EQ(load.lines.size(), truth.size());
+    int assignable = 0, right = 0, wrong = 0;
+    for (int i = 0; i < truth.size(); ++i) {
+        const TADane& l = load.lines[i];
+        ASSERT_EQ(l.idstudenta, 0) << i;
+        const qint64 suggested = l.sugestia ? l.sugestia->student : 0;
+        assignable += truth[i] != 0;
+        right += truth[i] != 0 && suggested == truth[i];
+        wrong += suggested != 0 && suggested != truth[i];
+        EXPECT_TRUE(suggested == 0 || suggested == truth[i]) << i << " " << l.wiersz1.toStdString() << " | " << l.wiersz2.toStdString();
+    }
+    EXPECT_GE(right * 100, assignable * 95) << right << " of " << assignable;
+    EXPECT_EQ(wrong, 0);
 }
 }
