@@ -99,8 +99,12 @@ void recordSenderAccount(Database& db, const TADane& line)
     const QString sender = senderAccountOf(line.wiersz1);
     if (sender.isEmpty() || line.idstudenta <= 0 || !db.dialect().ownsSchema())
         return;
-    db.exec(QStringLiteral("insert into RachunkiNadawcow (rachunek, idstudenta, dodano) select :r, :s, :d where not exists "
-                           "(select 1 from RachunkiNadawcow where rachunek= :r and idstudenta= :s)"),
+    if (db.scalar(QStringLiteral("select count(*) from RachunkiNadawcow where rachunek= :r and idstudenta= :s"),
+                  {{QStringLiteral("r"), sender}, {QStringLiteral("s"), line.idstudenta}})
+            .toLongLong()
+        > 0)
+        return;
+    db.exec(QStringLiteral("insert into RachunkiNadawcow (rachunek, idstudenta, dodano) values (:r, :s, :d)"),
             {{QStringLiteral("r"), sender}, {QStringLiteral("s"), line.idstudenta}, {QStringLiteral("d"), Clock::today()}});
 }
 
