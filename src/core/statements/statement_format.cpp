@@ -85,20 +85,3 @@ QString counterpartyText(const QString& senderAccount, const QString& nameAndAdd
         text += QStringLiteral(" Na rachunek wirtualny: ") + GrupujRachunek(credited);
     return text;
 }
-
-void readAmount(TransferLine& line, const QString& amount, QStringList& reasons)
-{
-    line.amountText = amount.trimmed();
-    const qsizetype stop = line.amountText.indexOf(QLatin1Char('.'));
-    if (stop >= 0)
-        line.amountText[stop] = QLatin1Char(',');
-    const auto value = Money::parse(line.amountText);
-    if (line.amountText.isEmpty())
-        reasons << QStringLiteral("brak kwoty");
-    else if (!value)
-        reasons << QStringLiteral("nieprawidłowa kwota \"%1\"").arg(amount);
-    else if (*value <= Money())
-        reasons << QStringLiteral("kwota nie jest dodatnia (%1)").arg(amount);
-    else
-        line.amount = *value;
-}

@@ -41,7 +41,3 @@ QString domesticAccount(const QString& text);
 // layouts give apart: the sender's account in the first 26 places (blank
 // when unknown), the name and address, then the credited virtual account.
 QString counterpartyText(const QString& senderAccount, const QString& nameAndAddress, const QString& virtualAccount);
-
-// The amount as the CSV line shows it (its first full stop a comma), read
-// into `line`; a missing, broken or non-positive amount gives the reason.
-void readAmount(TransferLine& line, const QString& amount, QStringList& reasons);
