@@ -1,7 +1,7 @@
 // Reading a bank statement of 5,000 transfer lines on the demo register
 // (50,000 students over nine years): the analysis that finds each line's
 // student and proposes its charges, beside reading and splitting the same
-// file alone.
+// file alone, and the same transfers written as MT940 and camt.053.
 //
 //   build/bench/statement_bench [--students N] [--benchmark_filter=...]
 // The analysis runs on a copy of the demo database in a temporary folder.
@@ -18,6 +18,7 @@
 #include "core/statements/payer_reference.h"
 #include "core/statements/statement_analysis.h"
 #include "core/statements/statement_file.h"
+#include "core/statements/statement_format.h"
 #include "core/util/program_folder.h"
 
 #include <QCoreApplication>
@@ -39,9 +40,41 @@ QString& statementPath()
     return path;
 }
 
+// The same statement as MT940 (index 1) and camt.053 (index 2); 0 is the CSV.
+QStringList& layoutPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+
+struct Layouts {
+    QString mt940 = QStringLiteral(":20:BENCH\r\n:25:/PL27114020040000300201355387\r\n:28C:1/1\r\n:60F:C260101PLN0,00\r\n");
+    QString camt = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+                                  "<BkToCstmrStmt><Stmt>");
+    int n = 0;
+
+    void add(const QString& date, const QString& names, const QString& address, const QString& virtualAccount, const QString& title, const QString& amount)
+    {
+        const QString sender = QStringLiteral("11112222333344445555666677");
+        const QString account = QString(virtualAccount).remove(QLatin1Char(' '));
+        ++n;
+        mt940 += QStringLiteral(":61:%1%2C%3N240NONREF//B%4\r\n:86:240~20%5~32%6~38%7~62%8%9\r\n")
+                     .arg(date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2), date.mid(5, 2) + date.mid(8, 2), QString(amount).replace(QLatin1Char('.'), QLatin1Char(',')))
+                     .arg(n)
+                     .arg(title, names, sender, address, account.isEmpty() ? QString() : QStringLiteral("~63PL") + account);
+        camt += QStringLiteral("<Ntry><Amt Ccy=\"PLN\">%1</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%2</Dt></BookgDt><NtryDtls><TxDtls>"
+                               "<Refs><AcctSvcrRef>B%3</AcctSvcrRef></Refs><RltdPties><Dbtr><Nm>%4</Nm><PstlAdr><AdrLine>%5</AdrLine></PstlAdr></Dbtr>"
+                               "<DbtrAcct><Id><IBAN>PL%6</IBAN></Id></DbtrAcct>%7</RltdPties><RmtInf><Ustrd>%8</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>\n")
+                    .arg(amount, date)
+                    .arg(n)
+                    .arg(names, address, sender,
+                         account.isEmpty() ? QString() : QStringLiteral("<CdtrAcct><Id><IBAN>PL%1</IBAN></Id></CdtrAcct>").arg(account), title);
+    }
+};
+
 // Random students as the bank reports them: most by virtual account (both
 // labels), some by name alone, some nobody the register knows.
-QByteArray makeStatement(Database& db, int lines)
+QByteArray makeStatement(Database& db, int lines, Layouts& layouts)
 {
     std::mt19937 random(11);
     const QString prefix = QStringLiteral("123400060001");
@@ -64,7 +97,11 @@ QByteArray makeStatement(Database& db, int lines)
         else if (kind < 17)
             wiersz1 = QStringLiteral("11112222333344445555666677 JAN NIEZNANY UL. KRÓTKA 1");
         const QString date = QStringLiteral("2026-%1-%2").arg(1 + i % 11, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-        text += QStringLiteral("%1,%1,\"Przelew na rachunek|%2|Czesne %3|\",PLN,%4\n").arg(date, wiersz1, QString::number(i), QString::fromLatin1(amounts[random() % 5]));
+        const bool unknown = kind >= 15 && kind < 17;
+        const QString amount = QString::fromLatin1(amounts[random() % 5]);
+        layouts.add(date, unknown ? QStringLiteral("JAN NIEZNANY") : names, unknown ? QStringLiteral("UL. KRÓTKA 1") : QStringLiteral("UL. DŁUGA 5 00-001 WARSZAWA"),
+                    kind < 15 ? account : QString(), QStringLiteral("Czesne %1").arg(i), amount);
+        text += QStringLiteral("%1,%1,\"Przelew na rachunek|%2|Czesne %3|\",PLN,%4\n").arg(date, wiersz1, QString::number(i), amount);
     }
     return text.toUtf8();
 }
@@ -111,8 +148,43 @@ void BM_Analyse(benchmark::State& state)
     state.counters["matched"] = matched;
     state.counters["proposed"] = proposed;
 }
+
+// Each layout analysed on a trial run: the readers' cost beside the CSV's.
+void BM_AnalyseLayout(benchmark::State& state)
+{
+    StatementAnalysis analysis(*database(), QStringLiteral("bench"));
+    const QString path = layoutPaths().value(int(state.range(0)));
+    int matched = 0, suggested = 0;
+    for (auto _ : state) {
+        const StatementLoad load = analysis.Wczytaj(path, {true, true, [](int, int) {}});
+        if (load.outcome != StatementLoad::Outcome::Loaded)
+            state.SkipWithError(load.message.toStdString().c_str());
+        matched = suggested = 0;
+        for (const TADane& l : load.lines) {
+            matched += l.idstudenta > 0;
+            suggested += l.sugestia.has_value();
+        }
+    }
+    state.counters["matched"] = matched;
+    state.counters["suggested"] = suggested;
 }
 
+// Reading each layout into transfer lines alone.
+void BM_ReadLayout(benchmark::State& state)
+{
+    QFile file(layoutPaths().value(int(state.range(0))));
+    file.open(QIODevice::ReadOnly);
+    const QString text = decodeStatementFile(file.readAll()).text;
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = readStatementRecords(text, StatementFormat::Detect).lines.size();
+    state.counters["lines"] = double(lines);
+}
+
+}
+
+BENCHMARK(BM_ReadLayout)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseLayout)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Analyse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -127,10 +199,19 @@ int main(int argc, char** argv)
     QTemporaryDir copy;
     database() = openWorkingCopy(benchmarkHome(students, 9), copy);
     statementPath() = copy.path() + QStringLiteral("/wyciag.csv");
+    Layouts layouts;
     {
         QFile out(statementPath());
         out.open(QIODevice::WriteOnly);
-        out.write(makeStatement(*database(), 5000));
+        out.write(makeStatement(*database(), 5000, layouts));
+    }
+    layouts.mt940 += QStringLiteral(":62F:C261231PLN0,00\r\n");
+    layouts.camt += QStringLiteral("</Stmt></BkToCstmrStmt></Document>\n");
+    layoutPaths() = {statementPath(), copy.path() + QStringLiteral("/wyciag.sta"), copy.path() + QStringLiteral("/wyciag.xml")};
+    for (const auto& [path, text] : {std::pair(layoutPaths()[1], &layouts.mt940), std::pair(layoutPaths()[2], &layouts.camt)}) {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text->toUtf8());
     }
     benchmark::RunSpecifiedBenchmarks();
     database().reset();

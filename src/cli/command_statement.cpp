@@ -2,15 +2,17 @@
 #include "core/data/database.h"
 #include "core/statements/other_transactions.h"
 #include "core/statements/statement_analysis.h"
+#include "core/statements/statement_format.h"
 #include "core/statements/statement_posting.h"
+#include "core/statements/statement_suggestions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-const char* const usage = "Użycie: statement analyse PLIK [--old-layout] [--json] [--dry-run]\n"
-                          "       statement post PLIK [--old-layout] [--json]\n"
+const char* const usage = "Użycie: statement analyse PLIK [--format csv|mt940|camt053] [--old-layout] [--json] [--dry-run]\n"
+                          "       statement post PLIK [--format csv|mt940|camt053] [--old-layout] [--json] [--accept-suggestions]\n"
                           "       statement report PLIK --pdf WYJŚCIE [--old-layout]\n"
                           "       statement other PLIK WIERSZ [--old-layout]\n";
 
@@ -45,6 +47,14 @@ QJsonObject lineJson(const TADane& l)
         o.insert(QStringLiteral("student"), QJsonValue::Null);
     if (!l.blad.isEmpty())
         o.insert(QStringLiteral("invalid"), l.blad);
+    if (l.sugestia)
+        o.insert(QStringLiteral("suggestion"), QJsonObject{{QStringLiteral("student"), QJsonObject{{QStringLiteral("id"), l.sugestia->student},
+                                                                                                  {QStringLiteral("album"), l.sugestia->album},
+                                                                                                  {QStringLiteral("name"), l.sugestia->name}}},
+                                                           {QStringLiteral("reason"), l.sugestia->reason},
+                                                           {QStringLiteral("charges"), idsJson(l.sugestia->charges)}});
+    else if (l.idstudenta == 0)
+        o.insert(QStringLiteral("suggestion"), QJsonValue::Null);
     if (l.split)
         o.insert(QStringLiteral("split"), QJsonObject{{QStringLiteral("charge"), l.split->charge},
                                                       {QStringLiteral("from"), l.split->from.toDecimalString()},
@@ -65,7 +75,11 @@ void printLine(int n, const TADane& l)
     }
     out() << "  ref=" << l.reference << " kadd=" << l.kadd;
     if (l.idstudenta <= 0) {
-        out() << "  " << nieprzypisano << "\n";
+        out() << "  " << nieprzypisano;
+        if (l.sugestia)
+            out() << "  propozycja: " << l.sugestia->name << " (id " << l.sugestia->student << ", " << l.sugestia->reason << ")"
+                  << (l.sugestia->charges.isEmpty() ? QStringLiteral(", obciążenia nie pokrywają kwoty") : QString());
+        out() << "\n";
         return;
     }
     out() << "  -> " << l.dokogo << " (id " << l.idstudenta << ", album " << l.album << ")";
@@ -102,9 +116,12 @@ QJsonArray indexes(const QList<int>& lines)
 
 // Posts what the analysis matched whole; everything else is listed. The
 // exit code is 1 when any line with something to post stayed unposted.
-int post(Database& db, const StatementLoad& load, bool json)
+int post(Database& db, const StatementLoad& load, bool json, bool acceptSuggestions)
 {
     QList<TADane> lines = load.lines;
+    if (acceptSuggestions)
+        for (TADane& l : lines)
+            acceptSuggestion(l);
     StatementPosting posting(db, QStringLiteral("solvarenta-cli"));
     const PostingResult r = posting.post(lines, load.dataWyciagu);
     if (json) {
@@ -172,8 +189,17 @@ int commandStatement(CliContext& context)
     QStringList words;
     StatementAnalysis::Options options;
     bool json = context.json;
-    for (const QString& a : context.args) {
-        if (a == QLatin1String("--old-layout"))
+    bool acceptSuggestions = false;
+    for (qsizetype i = 0; i < context.args.size(); ++i) {
+        const QString& a = context.args[i];
+        if (a == QLatin1String("--format")) {
+            const auto format = statementFormatNamed(context.args.value(++i));
+            if (!format)
+                return usageError(usage, QStringLiteral("Nieznany format wyciągu: ") + context.args.value(i));
+            options.format = *format;
+        } else if (a == QLatin1String("--accept-suggestions"))
+            acceptSuggestions = true;
+        else if (a == QLatin1String("--old-layout"))
             options.newLayout = false;
         else if (a == QLatin1String("--dry-run"))
             options.dryRun = true;
@@ -188,6 +214,8 @@ int commandStatement(CliContext& context)
     if (other ? words.size() != 3 : words.size() != 2 || (words[0] != QLatin1String("analyse") && words[0] != QLatin1String("post")))
         return usageError(usage);
     const bool posting = words[0] == QLatin1String("post");
+    if (acceptSuggestions && !posting)
+        return usageError(usage, QStringLiteral("Opcja --accept-suggestions dotyczy tylko wprowadzania (post)."));
     if ((posting || other) && options.dryRun)
         return usageError(usage, QStringLiteral("Opcja --dry-run dotyczy tylko analizy."));
     bool numbered = false;
@@ -204,7 +232,7 @@ int commandStatement(CliContext& context)
         return 1;
     }
     if (posting)
-        return post(*db, load, json);
+        return post(*db, load, json, acceptSuggestions);
     if (other) {
         if (otherLine > load.lines.size()) {
             err() << "Wyciąg ma " << load.lines.size() << " wierszy przelewów.\n";

@@ -26,6 +26,7 @@ const std::vector<Migration>& allMigrations()
         migrationPremiumDiscounts(),
         migrationPendingInvoicesIndex(),
         migrationReadPathIndexes(),
+        migrationSenderAccounts(),
     };
     return list;
 }

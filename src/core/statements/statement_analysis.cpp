@@ -10,6 +10,7 @@
 #include "core/statements/statement_file.h"
 #include "core/statements/statement_ledger.h"
 #include "core/statements/statement_students.h"
+#include "core/statements/statement_suggestions.h"
 #include "core/util/clock.h"
 
 #include <QFile>
@@ -129,12 +130,14 @@ StatementLoad StatementAnalysis::Wczytaj(const QString& path, const Options& opt
 StatementLoad StatementAnalysis::analyse(const QString& text, const Options& options)
 {
     StatementLoad load;
-    QStringList transfers;
-    const QStringList all = statementLines(text);
-    for (const QString& line : all)
-        if (isTransferLine(line))
-            transfers << line;
-    const int referenceAt = referenceColumn(all);
+    StatementRecords records = readStatementRecords(text, options.format);
+    if (!records.refusal.isEmpty()) {
+        load.outcome = StatementLoad::Outcome::Unreadable;
+        load.message = records.refusal;
+        return load;
+    }
+    load.warnings = records.warnings;
+    const QStringList& transfers = records.raw;
     QStringList references;
     QHash<QString, int> referenceLine;
     QStringList repeated;
@@ -153,8 +156,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
     QDate earliest = Clock::today();
     QDate latest;
     int unreadable = 0;
-    for (const QString& raw : transfers) {
-        TransferLine t = parseTransferLine(raw, referenceAt);
+    for (TransferLine& t : records.lines) {
         // One transfer, one reference: a repeat would be posted twice or
         // taken for the first when posted again.
         const bool repeat = t.valid() && referenceLine.contains(t.reference);
@@ -311,6 +313,7 @@ StatementLoad StatementAnalysis::analyse(const QString& text, const Options& opt
             if (options.progress)
                 options.progress(i + 1, int(load.lines.size()));
         }
+        suggestStudents(db_, load.lines, taken, earliest, latest);
         if (!options.dryRun)
             settleSplits(load, writeStatementCharges(db_, writes));
         else

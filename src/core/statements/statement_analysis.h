@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/statements/statement_format.h"
 #include "core/statements/statement_line.h"
 
 #include <QDate>
@@ -43,6 +44,8 @@ public:
         bool dryRun = false;
         // Lines done and transfer lines in all, after each line.
         std::function<void(int, int)> progress = {};
+        // Told from the file's content unless forced.
+        StatementFormat format = StatementFormat::Detect;
     };
 
     StatementAnalysis(Database& db, QString who);

@@ -180,21 +180,25 @@ TransferLine parseTransferLine(const QString& line, int referenceColumn)
     t.wiersz1 = sub.value(1);
     t.wiersz2 = sub.value(2);
 
-    t.amountText = fields.value(4);
-    const qsizetype stop = t.amountText.indexOf(QLatin1Char('.'));
-    if (stop >= 0)
-        t.amountText[stop] = QLatin1Char(',');
-    if (fields.size() >= 5) {
-        const auto amount = Money::parse(t.amountText);
-        if (t.amountText.trimmed().isEmpty())
-            reasons << QStringLiteral("brak kwoty");
-        else if (!amount)
-            reasons << QStringLiteral("nieprawidłowa kwota \"%1\"").arg(fields.value(4));
-        else if (*amount <= Money())
-            reasons << QStringLiteral("kwota nie jest dodatnia (%1)").arg(fields.value(4));
-        else
-            t.amount = *amount;
-    }
+    if (fields.size() >= 5)
+        readAmount(t, fields.value(4), reasons);
     t.reason = reasons.join(QStringLiteral("; "));
     return t;
+}
+
+void readAmount(TransferLine& line, const QString& amount, QStringList& reasons)
+{
+    line.amountText = amount;
+    const qsizetype stop = line.amountText.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        line.amountText[stop] = QLatin1Char(',');
+    const auto value = Money::parse(line.amountText);
+    if (line.amountText.trimmed().isEmpty())
+        reasons << QStringLiteral("brak kwoty");
+    else if (!value)
+        reasons << QStringLiteral("nieprawidłowa kwota \"%1\"").arg(amount);
+    else if (*value <= Money())
+        reasons << QStringLiteral("kwota nie jest dodatnia (%1)").arg(amount);
+    else
+        line.amount = *value;
 }

@@ -61,3 +61,7 @@ struct TransferLine {
 };
 
 TransferLine parseTransferLine(const QString& line, int referenceColumn = -1);
+
+// The amount as the line shows it (its first full stop a comma) read into
+// `line`; a missing, broken or non-positive amount adds the reason.
+void readAmount(TransferLine& line, const QString& amount, QStringList& reasons);

@@ -20,6 +20,16 @@ QString notFoundEntry(const TADane& line)
     return entry;
 }
 
+QString suggestedEntry(const TADane& line)
+{
+    if (!line.sugestia)
+        return notFoundEntry(line);
+    const TADane::Suggestion& s = *line.sugestia;
+    return QStringLiteral("<FONT COLOR=\"clpurple\" BGCOLOR=\"clWhite\"><b>[PROPOZYCJA: %1, %2%3]</b></font>")
+               .arg(s.name.toHtmlEscaped(), s.reason.toHtmlEscaped(), s.charges.isEmpty() ? QStringLiteral("; obciążenia nie pokrywają kwoty") : QString())
+        + notFoundEntry(line);
+}
+
 QString prefixChargesDiffer(const Money& charges)
 {
     return QStringLiteral("<FONT COLOR=\"clred\" BGCOLOR=\"clWhite\"><b>[OBCIĄŻENIA %1 zł ≠ WPŁATA]</b></font>").arg(ChargeRules::amountText(charges));

@@ -53,6 +53,20 @@ struct TADane {
     // The document number the line would get, in the series of its own
     // year; 0 for a line that would not be posted as it stands.
     int numer = 0;
+    // For a line the rules left without a student: whom it most likely
+    // pays for and why. Never posted unless accepted.
+    struct Suggestion {
+        qint64 student = 0;
+        QString name;
+        QString album;
+        QString reason;
+        // What the usual proposal would take; empty when the student's
+        // unpaid charges cannot take the amount exactly, and then the
+        // suggestion is shown but cannot be accepted as it stands.
+        QList<qint64> charges;
+        QString zaco;
+    };
+    std::optional<Suggestion> sugestia;
     // The statement window's entry: colours and bold in simple mark-up.
     QString wpis;
 
@@ -67,6 +81,8 @@ struct TADane {
 // The window's list entries, with the status prefix where the line was matched.
 QString foundEntry(const TADane& line, const QString& prefix);
 QString notFoundEntry(const TADane& line);
+// An unmatched line with its suggestion, in its own colour.
+QString suggestedEntry(const TADane& line);
 inline const QString prefixProposed = QStringLiteral("[OK/") + QStringLiteral("OK]");
 inline const QString prefixNoCharges = QStringLiteral("[OK/") + QStringLiteral("<b>BRAK WPŁATY]</b>");
 inline const QString prefixAlreadyEntered = QStringLiteral("[JUŻ WPROWADZONA?]");

@@ -11,6 +11,7 @@
 #include "core/ledger/payments.h"
 #include "core/ledger/recalculation_service.h"
 #include "core/statements/posted_lines.h"
+#include "core/statements/statement_suggestions.h"
 
 #include <QSet>
 #include <algorithm>
@@ -257,6 +258,7 @@ void StatementPosting::postLine(PostingResult& result, int index, TADane& line, 
         recorded.idw = idw;
         recorded.idwNoty = idwNoty;
         recordPostedLine(db_, recorded, statementDate, who_);
+        recordSenderAccount(db_, line);
         // With the payment, so that no interruption leaves a posted line's
         // student with the balance from before it.
         recalculation_->storeWithin(line.idstudenta);

@@ -159,14 +159,19 @@ QString StatementStudents::nameKey(const QString& imie, const QString& nazwisko)
     return nazwisko + QLatin1Char('\n') + imie;
 }
 
+std::optional<qint64> StatementStudents::withNames(const QString& imie, const QString& nazwisko, bool* shared) const
+{
+    const NameCount found = byNames_.value(nameKey(imie, nazwisko));
+    if (shared)
+        *shared = found.count > 1;
+    return found.count == 1 ? std::optional<qint64>(found.id) : std::nullopt;
+}
 std::optional<qint64> StatementStudents::byNames(const SenderNames& names) const
 {
     if (names.first.isEmpty() || names.second.isEmpty())
         return std::nullopt;
-    for (const auto& [imie, nazwisko] : {std::pair(names.first, names.second), std::pair(names.second, names.first)}) {
-        const NameCount found = byNames_.value(nameKey(imie, nazwisko));
-        if (found.count == 1)
-            return found.id;
-    }
+    for (const auto& [imie, nazwisko] : {std::pair(names.first, names.second), std::pair(names.second, names.first)})
+        if (const std::optional<qint64> id = withNames(imie, nazwisko))
+            return id;
     return std::nullopt;
 }

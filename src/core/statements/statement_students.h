@@ -48,6 +48,12 @@ public:
     // The one student with these names, as first name and surname or the
     // other way round; none when either word is empty or the names are shared.
     std::optional<qint64> byNames(const SenderNames& names) const;
+    // Every record of an album number, or of a first name and surname
+    // (upper-cased, in that order), whatever its status or extra digit.
+    QList<qint64> withAlbum(const QString& album) const { return byAlbum_.value(album); }
+    // The one student of a first name and surname (in that order); none when
+    // nobody or several bear them (`shared` then says which).
+    std::optional<qint64> withNames(const QString& imie, const QString& nazwisko, bool* shared = nullptr) const;
 
 private:
     void load(const QString& condition, const QList<QVariant>& values);

@@ -11,6 +11,7 @@
 #include "core/statements/statement_analysis.h"
 #include "core/statements/statement_posting.h"
 #include "core/statements/statement_review.h"
+#include "core/statements/statement_suggestions.h"
 #include "core/util/clock.h"
 #include "gui/invoicing/number_check_field.h"
 #include "gui/statements/assignment_dialog.h"
@@ -116,6 +117,7 @@ Twyciag::Twyciag(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data)
     monthClosed_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     monthClosed_->hide();
     change_ = new QPushButton(QStringLiteral("Zmień"), page);
+    acceptSuggestion_ = new QPushButton(QStringLiteral("Przyjmij propozycję"), page);
     remove_ = new QPushButton(QStringLiteral("Usuń"), page);
     other_ = new QPushButton(QStringLiteral("Inne"), page);
     post_ = new QPushButton(QStringLiteral("Wprowdź do bazy"), page);
@@ -139,7 +141,7 @@ Twyciag::Twyciag(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data)
     infoRow->addWidget(numberWarning_);
     infoRow->addWidget(monthClosed_);
     auto* buttonsRow = new QHBoxLayout;
-    for (QPushButton* b : {change_, remove_, other_})
+    for (QPushButton* b : {change_, acceptSuggestion_, remove_, other_})
         buttonsRow->addWidget(b);
     buttonsRow->addStretch(1);
     buttonsRow->addWidget(post_);
@@ -173,6 +175,7 @@ Twyciag::Twyciag(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data)
         refreshState();
     });
     connect(change_, &QPushButton::clicked, this, &Twyciag::changeLine);
+    connect(acceptSuggestion_, &QPushButton::clicked, this, &Twyciag::acceptLineSuggestion);
     connect(remove_, &QPushButton::clicked, this, &Twyciag::removeLine);
     connect(other_, &QPushButton::clicked, this, &Twyciag::otherTransaction);
     connect(post_, &QPushButton::clicked, this, &Twyciag::postStatement);
@@ -204,7 +207,7 @@ void Twyciag::showEvent(QShowEvent* event)
 void Twyciag::chooseFile()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Wczytaj wyciąg"), QFileInfo(file_->text()).path(),
-                                                        QStringLiteral("Pliki wyciągów CSV (*.csv)"));
+                                                        QStringLiteral("Pliki wyciągów (*.csv *.sta *.mt940 *.940 *.xml);;Wszystkie pliki (*)"));
     if (!chosen.isEmpty())
         file_->setText(chosen);
 }
@@ -261,6 +264,8 @@ void Twyciag::refreshState()
     const int row = currentLine();
     const bool open = row >= 0 && !lines_[row].wprowadzona && !posting_;
     change_->setEnabled(open && !monthIsClosed_);
+    acceptSuggestion_->setEnabled(open && !monthIsClosed_ && lines_[row].idstudenta == 0 && lines_[row].sugestia
+                                  && !lines_[row].sugestia->charges.isEmpty());
     remove_->setEnabled(open);
     other_->setEnabled(open);
     monthClosed_->setVisible(monthIsClosed_);
@@ -315,6 +320,16 @@ void Twyciag::loadStatement()
     refreshState();
     if (!load.warnings.isEmpty())
         Messages::information(this, warningsText(load.warnings));
+}
+
+void Twyciag::acceptLineSuggestion()
+{
+    const int row = currentLine();
+    if (row < 0 || monthIsClosed_ || lines_[row].wprowadzona || !acceptSuggestion(lines_[row]))
+        return;
+    showEntries();
+    selectLine(row);
+    refreshState();
 }
 
 void Twyciag::changeLine()

@@ -58,6 +58,7 @@ public:
     QLabel* numberWarning() const { return numberWarning_; }
     QLabel* monthClosedLabel() const { return monthClosed_; }
     QPushButton* changeButton() const { return change_; }
+    QPushButton* acceptSuggestionButton() const { return acceptSuggestion_; }
     QPushButton* removeButton() const { return remove_; }
     QPushButton* otherButton() const { return other_; }
     QPushButton* postButton() const { return post_; }
@@ -68,6 +69,7 @@ public:
     // The window's actions, as their buttons run them.
     void loadStatement();
     void changeLine();
+    void acceptLineSuggestion();
     void removeLine();
     void otherTransaction();
     void postStatement();
@@ -116,6 +118,7 @@ private:
     QLabel* numberWarning_;
     QLabel* monthClosed_;
     QPushButton* change_;
+    QPushButton* acceptSuggestion_;
     QPushButton* remove_;
     QPushButton* other_;
     QPushButton* post_;

@@ -431,3 +431,33 @@ TEST_F(StatementWindowsTest, LineThatCannotBePostedIsMarkedAndReportedUnposted)
     EXPECT_EQ(report.count(u("NIE WPROWADZONO DO BAZY")), 1) << report.toStdString();
     EXPECT_LT(report.indexOf(u("Piotr Wiśniewski")), report.indexOf(u("NIE WPROWADZONO DO BAZY")));
 }
+
+TEST_F(StatementWindowsTest, SuggestionIsShownApartAndAcceptedWithOneClick)
+{
+    const qint64 lis = addStudent(u("Marek"), u("Lis"), u("24680"));
+    addCharge(lis, 500, u("Czesne grudzień"), QDate(2026, 11, 10));
+    const QString path = writeStatement({
+        line(day, sender + u(" JAN LIS UL. POLNA 3"), u("czesne nr albumu 24680"), u("500.00")),
+        line(day, sender + u(" JAN LIS UL. POLNA 3"), u("reszta nr albumu 24680"), u("70.00")),
+    });
+
+    Twyciag window(*data);
+    window.show();
+    window.fileEdit()->setText(path);
+    window.loadButton()->click();
+    ASSERT_EQ(window.listaModel()->rowCount(), 2) << messages.join(u("\n")).toStdString();
+    EXPECT_TRUE(plain(window.listaModel(), 0).startsWith(u("[PROPOZYCJA: Marek Lis, numer albumu w tytule]")));
+    EXPECT_EQ(parseMarkup(window.listaModel()->entries().at(0)).first().colour, QColor(0x80, 0x00, 0x80));
+    EXPECT_TRUE(plain(window.listaModel(), 1).startsWith(u("[PROPOZYCJA: Marek Lis, numer albumu w tytule; obciążenia nie pokrywają kwoty]")));
+    EXPECT_EQ(window.lines().at(0).idstudenta, 0);
+
+    window.selectLine(1);
+    EXPECT_FALSE(window.acceptSuggestionButton()->isEnabled());
+    window.selectLine(0);
+    ASSERT_TRUE(window.acceptSuggestionButton()->isEnabled());
+    screenshot(&window, u("Twyciag-propozycja"));
+    window.acceptSuggestionButton()->click();
+    EXPECT_EQ(window.lines().at(0).idstudenta, lis);
+    EXPECT_TRUE(plain(window.listaModel(), 0).startsWith(u("[OK/OK] ")));
+    EXPECT_FALSE(window.acceptSuggestionButton()->isEnabled());
+}

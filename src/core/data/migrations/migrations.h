@@ -21,3 +21,4 @@ Migration migrationPostedStatementLines();
 Migration migrationPremiumDiscounts();
 Migration migrationPendingInvoicesIndex();
 Migration migrationReadPathIndexes();
+Migration migrationSenderAccounts();
