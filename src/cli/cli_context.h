@@ -69,3 +69,4 @@ int commandDispatch(CliContext& context);
 int commandDispatchPrinting(CliContext& context);
 int commandMail(CliContext& context);
 int commandUser(CliContext& context);
+int commandUpdate(CliContext& context);

@@ -1,0 +1,209 @@
+#include "core/update/signed_version.h"
+#include "core/update/updater.h"
+#include "support/local_ftp_server.h"
+#include "support/local_smtp_server.h"
+#include "support/signing_keys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+const QByteArray changes = "Wersja 1.01\nPoprawiono wydruk faktur zaliczkowych – źle liczone.\n";
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString(); }
+
+    // Version N of the product on the server, signed by `signer`.
+    void publish(int version, const SigningKeys& signer, const QByteArray& archive = QByteArray(300000, 'a'))
+    {
+        const QString folder = QStringLiteral("Solvarenta/Produkt/") + QString::number(version);
+        server.put(folder + QStringLiteral("/info.txt"), changes);
+        server.put(folder + QStringLiteral("/produkt.zip"), archive);
+        ASSERT_EQ(SignedVersion::sign(server.root() + QLatin1Char('/') + folder, QStringLiteral("produkt.zip"), QStringLiteral("Produkt"), version,
+                                      signer.privateKeyFile),
+                  QString());
+    }
+    TUpdater updater(FtpSettings ftp) const
+    {
+        return TUpdater({QStringLiteral("Produkt"), program.path(), {}, ftp, maker.publicKeyPem});
+    }
+    TUpdater updater() const { return updater(server.settings()); }
+    QString inProgram(const QString& name) const { return program.filePath(name); }
+
+    LocalFtpServer server;
+    QTemporaryDir program;
+    SigningKeys maker = SigningKeys::generate();
+};
+}
+
+// A first start: the version file appears with 100, version 101 is offered
+// with its change list, downloaded under the local name and proved; the
+// installed version stays until the changer has swapped it in.
+TEST_F(UpdaterTest, OffersDownloadsAndProvesTheNextVersion)
+{
+    publish(101, maker);
+    publish(102, maker);
+    TUpdater u = updater();
+    const TUpdater::Offer offer = u.check();
+    ASSERT_EQ(offer.error, QString());
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    EXPECT_TRUE(offer.FNewVersionExists);
+    EXPECT_EQ(offer.FNewVersion, 101); // one version per start
+    EXPECT_EQ(offer.FChanges, QString::fromUtf8(changes));
+
+    int progressCalls = 0;
+    const TUpdater::Download d = u.download(offer, [&](qint64, qint64) { return ++progressCalls > 0; });
+    ASSERT_TRUE(d.ok) << d.message.toStdString();
+    EXPECT_EQ(d.folder, inProgram(QStringLiteral("versions/101/")));
+    EXPECT_EQ(readFile(d.folder + QStringLiteral("Produkt.zip")), QByteArray(300000, 'a'));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("update.txt"))), changes);
+    EXPECT_GT(progressCalls, 0);
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    EXPECT_TRUE(QDir(d.folder).entryList({QStringLiteral("*.part")}).isEmpty());
+
+    // The latest installed: nothing offered, no error.
+    ASSERT_EQ(u.writeVersion(102), QString());
+    const TUpdater::Offer none = u.check();
+    EXPECT_EQ(none.error, QString());
+    EXPECT_FALSE(none.FNewVersionExists);
+}
+
+// A version that does not prove its maker is deleted, not handed over.
+TEST_F(UpdaterTest, RefusesAndDeletesAnUnprovedVersion)
+{
+    const SigningKeys stranger = SigningKeys::generate();
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* refusal;
+    };
+    const QString v101 = QStringLiteral("Solvarenta/Produkt/101/");
+    const QList<Case> cases = {
+        {"tampered archive", [&] { publish(101, maker); server.put(v101 + QStringLiteral("produkt.zip"), "PK podmienione"); }, "różni się od podpisanego"},
+        {"signed by a stranger", [&] { publish(101, stranger); }, "nie pochodzi od producenta"},
+        {"no manifest", [&] { publish(101, maker); QFile::remove(server.root() + QLatin1Char('/') + v101 + QStringLiteral("manifest.sig")); },
+         "nie ma podpisanego manifestu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        TUpdater u = updater();
+        const TUpdater::Offer offer = u.check();
+        ASSERT_TRUE(offer.FNewVersionExists) << offer.error.toStdString();
+        const TUpdater::Download d = u.download(offer);
+        EXPECT_FALSE(d.ok);
+        EXPECT_TRUE(d.message.contains(QString::fromUtf8(c.refusal))) << d.message.toStdString();
+        EXPECT_EQ(QDir(inProgram(QStringLiteral("versions/101"))).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    }
+}
+
+// Whatever goes wrong, the check ends with a reason and the start can go on:
+// a server down or silent within the connect timeout.
+TEST_F(UpdaterTest, CheckFailuresAreReasonsNotHangs)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    for (quint16 port : {LocalSmtpServer::closedPort(), silent.serverPort()}) {
+        FtpSettings ftp = server.settings();
+        ftp.port = port;
+        ftp.connectTimeoutSeconds = 1;
+        QElapsedTimer timer;
+        timer.start();
+        const TUpdater::Offer offer = updater(ftp).check();
+        EXPECT_TRUE(offer.unreachable) << offer.error.toStdString();
+        EXPECT_FALSE(offer.FNewVersionExists);
+        EXPECT_LT(timer.elapsed(), 3000);
+    }
+
+    // Reachable, but the product's folder is missing: a reason, not silence.
+    TUpdater::Offer offer = updater().check();
+    EXPECT_FALSE(offer.unreachable);
+    EXPECT_TRUE(offer.error.contains(QStringLiteral("Solvarenta/Produkt"))) << offer.error.toStdString();
+
+    server.put(QStringLiteral("Solvarenta/Produkt/101/info.txt"), QByteArray(TUpdater::MaxChangesBytes + 1, 'x'));
+    offer = updater().check();
+    EXPECT_FALSE(offer.FNewVersionExists);
+    EXPECT_TRUE(offer.error.contains(QStringLiteral("1 MiB"))) << offer.error.toStdString();
+
+    writeFile(inProgram(QStringLiteral("Produkt_wersja.dat")), " 1.05 beta\r\n");
+    offer = updater().check();
+    EXPECT_TRUE(offer.error.contains(QStringLiteral("Produkt_wersja.dat"))) << offer.error.toStdString();
+    EXPECT_TRUE(offer.error.contains(QStringLiteral("„1.05 beta”"))) << offer.error.toStdString();
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))), QByteArray(" 1.05 beta\r\n"));
+}
+
+// Two programs of one folder: the second skips while the first downloads.
+TEST_F(UpdaterTest, SecondProgramSkipsWhileTheFirstUpdates)
+{
+    publish(101, maker);
+    TUpdater u = updater();
+    const TUpdater::Offer offer = u.check();
+    QLockFile first(inProgram(QStringLiteral("update.lock")));
+    ASSERT_TRUE(first.tryLock(0));
+    const TUpdater::Download d = u.download(offer);
+    EXPECT_TRUE(d.skipped);
+    EXPECT_FALSE(QFile::exists(inProgram(QStringLiteral("versions/101/Produkt.zip"))));
+    first.unlock();
+    EXPECT_TRUE(u.download(offer).ok);
+}
+
+TEST(UpdaterRules, VersionFileSettingsAndChangeListText)
+{
+    QTemporaryDir program;
+    TUpdater u({QStringLiteral("Produkt"), program.path(), {}, {}, {}});
+    EXPECT_TRUE(u.passive());
+    writeFile(program.filePath(QStringLiteral("settings.dat")), "[Update]\nPassive=false\n");
+    EXPECT_FALSE(u.passive());
+    writeFile(u.versionFile(), "\t105 \r\n");
+    QString error;
+    EXPECT_EQ(u.ActualVersion(error), 105);
+    EXPECT_EQ(TUpdater::shownVersion(105), QStringLiteral("1.05"));
+
+    EXPECT_EQ(TUpdater::decodeChanges("\xEF\xBB\xBFZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"), QStringLiteral("Zażółć"));
+    EXPECT_EQ(TUpdater::decodeChanges("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"), QStringLiteral("Zażółć"));
+    EXPECT_EQ(TUpdater::decodeChanges("Za\xBF\xF3\xB3\xE6 \xB9\x9C"), QStringLiteral("Zażółć ąś")); // Windows-1250
+}
+
+// Twenty version folders up to the installed one: the fifteen newest stay
+// whole, the five oldest keep only their change list.
+TEST(UpdaterRules, PruningKeepsTheNewestVersionsWhole)
+{
+    QTemporaryDir program;
+    TUpdater u({QStringLiteral("Produkt"), program.path(), {}, {}, {}});
+    for (int v = 101; v <= 120; ++v) {
+        const QString folder = u.localFolder() + QString::number(v) + QLatin1Char('/');
+        writeFile(folder + QStringLiteral("info.txt"), "zmiany");
+        writeFile(folder + QStringLiteral("Produkt.zip"), "PK");
+        writeFile(folder + QStringLiteral("rozpakowane/plik"), "x");
+    }
+    EXPECT_EQ(u.prune(120, true).size(), 5);
+    EXPECT_TRUE(QFile::exists(u.localFolder() + QStringLiteral("101/Produkt.zip")));
+    const QStringList touched = u.prune(120, false);
+    EXPECT_EQ(touched.size(), 5);
+    for (int v = 101; v <= 120; ++v) {
+        const QStringList left = QDir(u.localFolder() + QString::number(v)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.size(), v <= 105 ? 1 : 3) << v;
+    }
+}
