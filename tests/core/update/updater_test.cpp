@@ -1,4 +1,5 @@
 #include "core/update/signed_version.h"
+#include "core/update/start_check.h"
 #include "core/update/updater.h"
 #include "support/local_ftp_server.h"
 #include "support/local_smtp_server.h"
@@ -206,4 +207,46 @@ TEST(UpdaterRules, PruningKeepsTheNewestVersionsWhole)
         const QStringList left = QDir(u.localFolder() + QString::number(v)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         EXPECT_EQ(left.size(), v <= 105 ? 1 : 3) << v;
     }
+}
+
+// The start goes on whatever the check meets; the unattended run only logs,
+// and save-only fetches the proved version without asking.
+TEST_F(UpdaterTest, StartCheckLogsAndGoesOn)
+{
+    QStringList logged, shown;
+    const StartCheckHooks hooks{[&](const QString& t) { logged << t; }, [&](const QString& t) { shown << t; },
+                                [&](const QString& t) { shown << QStringLiteral("info: ") + t; }};
+    StartupSwitches saldo;
+    saldo.saldo = true;
+    saldo.onlySave = true;
+    StartupSwitches onlySave;
+    onlySave.onlySave = true;
+    onlySave.debug = true;
+
+    // Reachable, product folder missing: logged and said once; Saldo only logs.
+    TUpdater u = updater();
+    EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::Failed);
+    EXPECT_EQ(logged.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(checkAtStart(u, saldo, hooks), StartCheckOutcome::Failed);
+    EXPECT_EQ(logged.size(), 2);
+    EXPECT_EQ(shown.size(), 1);
+
+    publish(101, maker);
+    logged.clear();
+    shown.clear();
+    EXPECT_EQ(checkAtStart(u, saldo, hooks), StartCheckOutcome::Available);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(logged.value(0).contains(QStringLiteral("1.01"))) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(inProgram(QStringLiteral("versions/101/Produkt.zip"))));
+
+    EXPECT_EQ(checkAtStart(u, onlySave, hooks), StartCheckOutcome::Saved);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("info: OK")});
+    EXPECT_TRUE(QFile::exists(inProgram(QStringLiteral("versions/101/Produkt.zip"))));
+
+    // The server gone: logged, not shown.
+    server.stop();
+    shown.clear();
+    EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::Failed);
+    EXPECT_TRUE(shown.isEmpty());
 }

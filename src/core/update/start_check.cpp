@@ -1,0 +1,31 @@
+#include "core/update/start_check.h"
+
+StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switches, const StartCheckHooks& hooks)
+{
+    if (switches.debug && !switches.saldo)
+        hooks.inform(updater.passive() ? QStringLiteral("OK") : QStringLiteral("Nie OK"));
+    const TUpdater::Offer offer = updater.check();
+    if (!offer.error.isEmpty()) {
+        hooks.log(QStringLiteral("Aktualizacja: ") + offer.error);
+        if (!offer.unreachable && !switches.saldo)
+            hooks.show(offer.error + QStringLiteral("\nProgram uruchomi się w zainstalowanej wersji."));
+        return StartCheckOutcome::Failed;
+    }
+    if (!offer.FNewVersionExists)
+        return StartCheckOutcome::NothingNew;
+    const QString shown = TUpdater::shownVersion(offer.FNewVersion);
+    if (!switches.onlySave || switches.saldo) {
+        hooks.log(QStringLiteral("Aktualizacja: na serwerze jest nowa wersja %1 (zainstalowana %2).")
+                      .arg(shown, TUpdater::shownVersion(offer.actual)));
+        return StartCheckOutcome::Available;
+    }
+    const TUpdater::Download d = updater.download(offer);
+    if (!d.ok) {
+        hooks.log(QStringLiteral("Aktualizacja: ") + d.message);
+        if (!d.skipped)
+            hooks.show(d.message);
+        return StartCheckOutcome::Failed;
+    }
+    hooks.log(QStringLiteral("Aktualizacja: pobrano i sprawdzono wersję %1 (%2).").arg(shown, d.folder));
+    return StartCheckOutcome::Saved;
+}

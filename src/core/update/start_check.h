@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/shell/startup_switches.h"
+#include "core/update/updater.h"
+
+#include <functional>
+
+// What the client's start does about a newer version, before the login. An
+// update problem never stops the start: it is written to the log and, unless
+// it is only an unreachable server, said once. The unattended run (Saldo)
+// only writes that a version is available: nobody is there to answer.
+struct StartCheckHooks {
+    std::function<void(const QString&)> log;
+    std::function<void(const QString&)> show;   // one warning box
+    std::function<void(const QString&)> inform; // one information box
+};
+
+enum class StartCheckOutcome {
+    NothingNew,
+    Failed,    // logged (and said when it is more than an unreachable server)
+    Available, // a newer version exists; logged
+    Saved,     // save-only: the version was downloaded and proved
+};
+
+StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switches, const StartCheckHooks& hooks);
