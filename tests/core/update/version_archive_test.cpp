@@ -1,0 +1,134 @@
+#include "core/update/version_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+struct Entry {
+    QByteArray name;
+    QByteArray bytes;
+    mode_t mode = S_IFREG | 0644;
+};
+
+// A zip archive of `entries`, made with libzip as a packer would.
+void makeZip(const QString& path, const QList<Entry>& entries)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const Entry& e : entries) {
+        zip_int64_t index;
+        if (e.name.endsWith('/')) {
+            index = zip_dir_add(zip, e.name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            char* copy = static_cast<char*>(malloc(size_t(e.bytes.size()) + 1));
+            memcpy(copy, e.bytes.constData(), size_t(e.bytes.size()));
+            zip_source_t* source = zip_source_buffer(zip, copy, zip_uint64_t(e.bytes.size()), 1);
+            index = zip_file_add(zip, e.name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
+        ASSERT_GE(index, 0) << e.name.constData();
+        zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(e.mode) << 16);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+}
+
+TEST(VersionArchive, UnpacksFoldersFilesAndTheProgramsExecutableBit)
+{
+    QTemporaryDir dir;
+    makeZip(dir.filePath(QStringLiteral("v.zip")), {{"solvarenta", "ELF nowy", S_IFREG | 0755},
+                                                    {"lib/", {}, S_IFDIR | 0755},
+                                                    {"lib/libx.so", "biblioteka"},
+                                                    {"./info/opis.txt", "opis"}});
+    const QString staging = dir.filePath(QStringLiteral("staging"));
+    ASSERT_EQ(VersionArchive::unpack(dir.filePath(QStringLiteral("v.zip")), staging), QString());
+    EXPECT_EQ(readFile(staging + QStringLiteral("/solvarenta")), QByteArray("ELF nowy"));
+    EXPECT_TRUE(QFileInfo(staging + QStringLiteral("/solvarenta")).isExecutable());
+    EXPECT_EQ(readFile(staging + QStringLiteral("/lib/libx.so")), QByteArray("biblioteka"));
+    EXPECT_EQ(readFile(staging + QStringLiteral("/info/opis.txt")), QByteArray("opis"));
+}
+
+// One bad entry refuses the whole archive, before anything is written.
+TEST(VersionArchive, RefusesEntriesThatLeaveTheFolderAndDamagedArchives)
+{
+    QTemporaryDir dir;
+    const QList<QPair<const char*, Entry>> bad = {
+        {"parent", {"../x", "zły"}},
+        {"parent inside", {"lib/../../x", "zły"}},
+        {"windows parent", {"lib\\..\\..\\x", "zły"}},
+        {"absolute", {"/tmp/x", "zły"}},
+        {"drive", {"C:/x", "zły"}},
+        {"link", {"lib/link", "/etc/passwd", S_IFLNK | 0777}},
+    };
+    for (const auto& [name, entry] : bad) {
+        SCOPED_TRACE(name);
+        const QString zip = dir.filePath(QStringLiteral("bad.zip"));
+        makeZip(zip, {{"solvarenta", "ELF", S_IFREG | 0755}, entry});
+        const QString staging = dir.filePath(QStringLiteral("staging"));
+        const QString refusal = VersionArchive::unpack(zip, staging);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("niedozwoloną pozycję"))) << refusal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staging));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x"))));
+
+    // A flipped byte in an entry's data: its checksum fails and nothing stays.
+    const QString zip = dir.filePath(QStringLiteral("damaged.zip"));
+    makeZip(zip, {{"solvarenta", QByteArray(5000, 'E'), S_IFREG | 0755}});
+    QByteArray bytes = readFile(zip);
+    bytes[bytes.indexOf(QByteArray(20, 'E')) + 10] = 'X';
+    writeFile(zip, bytes);
+    const QString staging = dir.filePath(QStringLiteral("staging"));
+    EXPECT_TRUE(VersionArchive::unpack(zip, staging).contains(QStringLiteral("uszkodzone")));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    writeFile(zip, "to nie jest zip");
+    EXPECT_TRUE(VersionArchive::unpack(zip, staging).contains(QStringLiteral("uszkodzone")));
+}
+
+// The swap keeps what it replaces, leaves the rest alone, and puts all back
+// when a step fails half-way.
+TEST(VersionArchive, SwapKeepsABackupAndRollsBackOnFailure)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString staging = dir.filePath(QStringLiteral("staging"));
+    const QString backup = dir.filePath(QStringLiteral("backup"));
+    writeFile(program + QStringLiteral("/solvarenta"), "stary");
+    writeFile(program + QStringLiteral("/solvarenta.ini"), "ustawienia");
+    writeFile(staging + QStringLiteral("/solvarenta"), "nowy");
+    writeFile(staging + QStringLiteral("/lib/libx.so"), "nowa");
+    ASSERT_EQ(VersionArchive::swapIn(staging, program, backup), QString());
+    EXPECT_EQ(readFile(program + QStringLiteral("/solvarenta")), QByteArray("nowy"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/solvarenta.ini")), QByteArray("ustawienia"));
+    EXPECT_EQ(readFile(backup + QStringLiteral("/solvarenta")), QByteArray("stary"));
+
+    // The backup already holds a full "lib": the second entry cannot move.
+    const QString staging2 = dir.filePath(QStringLiteral("staging2"));
+    const QString backup2 = dir.filePath(QStringLiteral("backup2"));
+    writeFile(staging2 + QStringLiteral("/a-solvarenta"), "jeszcze nowszy");
+    writeFile(staging2 + QStringLiteral("/lib/libx.so"), "jeszcze nowsza");
+    writeFile(program + QStringLiteral("/a-solvarenta"), "obecny");
+    writeFile(backup2 + QStringLiteral("/lib/zajete"), "x");
+    EXPECT_FALSE(VersionArchive::swapIn(staging2, program, backup2).isEmpty());
+    EXPECT_EQ(readFile(program + QStringLiteral("/a-solvarenta")), QByteArray("obecny"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
+    EXPECT_EQ(readFile(staging2 + QStringLiteral("/a-solvarenta")), QByteArray("jeszcze nowszy"));
+}
