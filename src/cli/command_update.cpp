@@ -10,11 +10,12 @@
 
 namespace {
 const char* const usage =
-    "Użycie: update status [--json] | check [--json] | download | prune [--dry-run]\n"
+    "Użycie: update status [--json] | check [--json] | download | apply N [--dry-run] | prune [--dry-run]\n"
     "        | sign KATALOG --key KLUCZ_PRYWATNY [--product P] | verify KATALOG [--product P]\n"
     "  status    wersja zainstalowana, serwer aktualizacji, tryb pasywny, klucz producenta\n"
     "  check     wersja dostępna na serwerze i jej lista zmian (status 1 tylko przy błędzie)\n"
     "  download  pobiera następną wersję do katalogu versions i sprawdza jej podpis\n"
+    "  apply     instaluje pobraną wersję N: podpis, rozpakowanie, podmiana z kopią, numer wersji\n"
     "  prune     porządkuje stare katalogi wersji (15 najnowszych zostaje w całości)\n"
     "  sign      podpisuje wersję w katalogu serwera (info.txt i archiwum produktu)\n"
     "  verify    sprawdza podpis i skróty wersji w katalogu (numer wersji = nazwa katalogu)\n";
@@ -126,6 +127,20 @@ int commandUpdate(CliContext& context)
             return d.skipped ? 0 : 1;
         }
         out() << "Pobrano i sprawdzono wersję " << TUpdater::shownVersion(offer.FNewVersion) << ": " << d.folder << "\n";
+        return 0;
+    }
+    if (verb == QLatin1String("apply") && words.size() == 2) {
+        bool number = false;
+        const int version = words[1].toInt(&number);
+        if (!number || version < 100)
+            return usageError(usage, QStringLiteral("Numer wersji to liczba od 100: ") + words[1]);
+        const TUpdater::Applied a = updater().apply(version, dryRun);
+        if (!a.ok) {
+            err() << a.message << "\n";
+            return 1;
+        }
+        out() << (dryRun ? "Wersja " + TUpdater::shownVersion(version) + " zastąpiłaby: " : "Zainstalowano wersję " + TUpdater::shownVersion(version) + "; zastąpiono: ")
+              << a.replaced.join(QStringLiteral(", ")) << "\n";
         return 0;
     }
     if (verb == QLatin1String("prune") && words.size() == 1) {

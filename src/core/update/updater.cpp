@@ -2,6 +2,7 @@
 
 #include "core/data/settings.h"
 #include "core/update/signed_version.h"
+#include "core/update/version_archive.h"
 #include "core/util/program_folder.h"
 
 #include <QDir>
@@ -263,4 +264,54 @@ QStringList TUpdater::prune(int actual, bool dryRun) const
             touched << folder;
     }
     return touched;
+}
+
+TUpdater::Applied TUpdater::apply(int version, bool dryRun) const
+{
+    Applied a;
+    const QString folder = localFolder() + QString::number(version) + QLatin1Char('/');
+    if (!QFileInfo(config_.programFolder).isWritable()) {
+        a.message = QStringLiteral("Katalog programu %1 jest tylko do odczytu: program zainstalowany z pakietu aktualizuje menedżer pakietów.")
+                        .arg(config_.programFolder);
+        return a;
+    }
+    QLockFile lock(config_.programFolder + QStringLiteral("update.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        a.message = QStringLiteral("Aktualizację przeprowadza już inny program z tego katalogu.");
+        return a;
+    }
+    a.message = SignedVersion::verify(folder, localArchive(), FFolder(), version, config_.publicKey);
+    if (!a.message.isEmpty())
+        return a;
+    const QString staging = folder + QStringLiteral("rozpakowana");
+    const QString backup = folder + QStringLiteral("poprzednia");
+    QDir(staging).removeRecursively();
+    a.message = VersionArchive::unpack(folder + localArchive(), staging);
+    if (!a.message.isEmpty())
+        return a;
+    // The office's own files are not the maker's to replace.
+    const QStringList own = {QStringLiteral("versions"), QFileInfo(versionFile()).fileName(), QStringLiteral("settings.dat"),
+                             QStringLiteral("solvarenta.ini"), QStringLiteral("AccessDB"), QStringLiteral("Log"), QStringLiteral("update.lock"),
+                             QStringLiteral("update.txt")};
+    a.replaced = QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : a.replaced)
+        if (own.contains(name, Qt::CaseInsensitive) || name.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) {
+            QDir(staging).removeRecursively();
+            a.message = QStringLiteral("Archiwum wersji %1 zastąpiłoby plik biura %2: odrzucono je.").arg(shownVersion(version), name);
+            return a;
+        }
+    if (dryRun) {
+        QDir(staging).removeRecursively();
+        a.ok = true;
+        return a;
+    }
+    QDir(backup).removeRecursively();
+    a.message = VersionArchive::swapIn(staging, config_.programFolder, backup);
+    QDir(staging).removeRecursively();
+    if (!a.message.isEmpty())
+        return a;
+    a.message = writeVersion(version);
+    a.ok = a.message.isEmpty();
+    return a;
 }

@@ -58,6 +58,19 @@ public:
     // program folder downloads at a time; the other skips.
     Download download(const Offer& offer, const FtpClient::Progress& progress = {});
 
+    struct Applied {
+        bool ok = false;
+        QStringList replaced; // top-level names of the program folder the version replaces
+        QString message;      // Polish; why not
+    };
+    // Installs the downloaded version N: proves it again (the folder may have
+    // changed since the download), unpacks it into a staging folder, refuses
+    // an archive that would overwrite the office's own files (settings, data
+    // links, logs, versions), swaps it in keeping a backup in
+    // versions/N/poprzednia/, and only then writes N into the version file.
+    // With `dryRun` everything up to the swap is done and undone.
+    Applied apply(int version, bool dryRun) const;
+
     // Keeps the 15 newest version folders whole, empties older ones down to
     // their "info.txt" and removes those past the 116th. Returns the folders
     // touched; with `dryRun` nothing changes.

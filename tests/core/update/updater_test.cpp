@@ -4,6 +4,7 @@
 #include "support/local_ftp_server.h"
 #include "support/local_smtp_server.h"
 #include "support/signing_keys.h"
+#include "support/zip_maker.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -249,4 +250,63 @@ TEST_F(UpdaterTest, StartCheckLogsAndGoesOn)
     shown.clear();
     EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::Failed);
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// The downloaded version is proved again, unpacked, checked and swapped in;
+// only then does the version file say so. Whatever is refused leaves the
+// installed version as it was.
+TEST_F(UpdaterTest, AppliesOnlyAProvedSafeVersion)
+{
+    writeFile(inProgram(QStringLiteral("solvarenta")), "ELF 1.00");
+    writeFile(inProgram(QStringLiteral("solvarenta.ini")), "[aktualizacja]\n");
+    QTemporaryDir packing;
+    const QString zip = packing.filePath(QStringLiteral("archiwum.zip"));
+    struct Case {
+        const char* name;
+        QList<ZipEntry> entries;
+        const char* refusal;
+    };
+    const QList<Case> refused = {
+        {"parent path", {{"solvarenta", "ELF 1.01", S_IFREG | 0755}, {"../x", "zły"}}, "niedozwoloną pozycję"},
+        {"office's settings", {{"solvarenta", "ELF 1.01", S_IFREG | 0755}, {"solvarenta.ini", "[inne]"}}, "plik biura solvarenta.ini"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeZip(zip, c.entries));
+        publish(101, maker, readFile(zip));
+        TUpdater u = updater();
+        ASSERT_TRUE(u.download(u.check()).ok);
+        const TUpdater::Applied a = u.apply(101, false);
+        EXPECT_FALSE(a.ok);
+        EXPECT_TRUE(a.message.contains(QString::fromUtf8(c.refusal))) << a.message.toStdString();
+        EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
+        EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
+        EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    }
+
+    ASSERT_TRUE(makeZip(zip, {{"solvarenta", "ELF 1.01", S_IFREG | 0755}, {"lib/libx.so", "nowa"}}));
+    publish(101, maker, readFile(zip));
+    TUpdater u = updater();
+    ASSERT_TRUE(u.download(u.check()).ok);
+
+    TUpdater::Applied a = u.apply(101, true);
+    ASSERT_TRUE(a.ok) << a.message.toStdString();
+    EXPECT_EQ(a.replaced, (QStringList{QStringLiteral("lib"), QStringLiteral("solvarenta")}));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
+
+    // Changed on disk after the download: proved again, refused.
+    const QString archive = inProgram(QStringLiteral("versions/101/Produkt.zip"));
+    const QByteArray good = readFile(archive);
+    writeFile(archive, good + "x");
+    EXPECT_TRUE(u.apply(101, false).message.contains(QStringLiteral("różni się od podpisanego")));
+    writeFile(archive, good);
+
+    a = u.apply(101, false);
+    ASSERT_TRUE(a.ok) << a.message.toStdString();
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.01"));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("lib/libx.so"))), QByteArray("nowa"));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("versions/101/poprzednia/solvarenta"))), QByteArray("ELF 1.00"));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
+    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("101"));
+    EXPECT_FALSE(QFileInfo::exists(inProgram(QStringLiteral("versions/101/rozpakowana"))));
 }

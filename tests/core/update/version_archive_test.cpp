@@ -1,41 +1,13 @@
 #include "core/update/version_archive.h"
+#include "support/zip_maker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace {
-struct Entry {
-    QByteArray name;
-    QByteArray bytes;
-    mode_t mode = S_IFREG | 0644;
-};
-
-// A zip archive of `entries`, made with libzip as a packer would.
-void makeZip(const QString& path, const QList<Entry>& entries)
-{
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const Entry& e : entries) {
-        zip_int64_t index;
-        if (e.name.endsWith('/')) {
-            index = zip_dir_add(zip, e.name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            char* copy = static_cast<char*>(malloc(size_t(e.bytes.size()) + 1));
-            memcpy(copy, e.bytes.constData(), size_t(e.bytes.size()));
-            zip_source_t* source = zip_source_buffer(zip, copy, zip_uint64_t(e.bytes.size()), 1);
-            index = zip_file_add(zip, e.name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        }
-        ASSERT_GE(index, 0) << e.name.constData();
-        zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(e.mode) << 16);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -54,10 +26,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 TEST(VersionArchive, UnpacksFoldersFilesAndTheProgramsExecutableBit)
 {
     QTemporaryDir dir;
-    makeZip(dir.filePath(QStringLiteral("v.zip")), {{"solvarenta", "ELF nowy", S_IFREG | 0755},
+    ASSERT_TRUE(makeZip(dir.filePath(QStringLiteral("v.zip")), {{"solvarenta", "ELF nowy", S_IFREG | 0755},
                                                     {"lib/", {}, S_IFDIR | 0755},
                                                     {"lib/libx.so", "biblioteka"},
-                                                    {"./info/opis.txt", "opis"}});
+                                                    {"./info/opis.txt", "opis"}}));
     const QString staging = dir.filePath(QStringLiteral("staging"));
     ASSERT_EQ(VersionArchive::unpack(dir.filePath(QStringLiteral("v.zip")), staging), QString());
     EXPECT_EQ(readFile(staging + QStringLiteral("/solvarenta")), QByteArray("ELF nowy"));
@@ -70,7 +42,7 @@ TEST(VersionArchive, UnpacksFoldersFilesAndTheProgramsExecutableBit)
 TEST(VersionArchive, RefusesEntriesThatLeaveTheFolderAndDamagedArchives)
 {
     QTemporaryDir dir;
-    const QList<QPair<const char*, Entry>> bad = {
+    const QList<QPair<const char*, ZipEntry>> bad = {
         {"parent", {"../x", "zły"}},
         {"parent inside", {"lib/../../x", "zły"}},
         {"windows parent", {"lib\\..\\..\\x", "zły"}},
@@ -81,7 +53,7 @@ TEST(VersionArchive, RefusesEntriesThatLeaveTheFolderAndDamagedArchives)
     for (const auto& [name, entry] : bad) {
         SCOPED_TRACE(name);
         const QString zip = dir.filePath(QStringLiteral("bad.zip"));
-        makeZip(zip, {{"solvarenta", "ELF", S_IFREG | 0755}, entry});
+        ASSERT_TRUE(makeZip(zip, {{"solvarenta", "ELF", S_IFREG | 0755}, entry}));
         const QString staging = dir.filePath(QStringLiteral("staging"));
         const QString refusal = VersionArchive::unpack(zip, staging);
         EXPECT_TRUE(refusal.contains(QStringLiteral("niedozwoloną pozycję"))) << refusal.toStdString();
@@ -91,7 +63,7 @@ TEST(VersionArchive, RefusesEntriesThatLeaveTheFolderAndDamagedArchives)
 
     // A flipped byte in an entry's data: its checksum fails and nothing stays.
     const QString zip = dir.filePath(QStringLiteral("damaged.zip"));
-    makeZip(zip, {{"solvarenta", QByteArray(5000, 'E'), S_IFREG | 0755}});
+    ASSERT_TRUE(makeZip(zip, {{"solvarenta", QByteArray(5000, 'E'), S_IFREG | 0755}}));
     QByteArray bytes = readFile(zip);
     bytes[bytes.indexOf(QByteArray(20, 'E')) + 10] = 'X';
     writeFile(zip, bytes);
