@@ -36,6 +36,16 @@ void print(bool json, const QJsonObject& object, const QString& text)
         out() << text;
 }
 
+// The installed version, or -1 with the reason said.
+int installedVersion(const TUpdater& u)
+{
+    QString problem;
+    const int actual = u.ActualVersion(problem);
+    if (actual < 0)
+        err() << problem << "\n";
+    return actual;
+}
+
 // A version folder: its number is the folder's name; its archive is the
 // product's name as the client keeps it, or in lower case as the server does.
 bool versionFolder(const QString& path, const QString& product, int& version, QString& archive)
@@ -76,12 +86,9 @@ int commandUpdate(CliContext& context)
 
     if (verb == QLatin1String("status") && words.size() == 1) {
         TUpdater u = updater();
-        QString problem;
-        const int actual = u.ActualVersion(problem);
-        if (actual < 0) {
-            err() << problem << "\n";
+        const int actual = installedVersion(u);
+        if (actual < 0)
             return 1;
-        }
         const FtpSettings server = TUpdater::serverFromSettings();
         const bool keyPresent = SignedVersion::isPublicKey(SignedVersion::trustedPublicKey());
         print(json,
@@ -145,12 +152,9 @@ int commandUpdate(CliContext& context)
     }
     if (verb == QLatin1String("prune") && words.size() == 1) {
         TUpdater u = updater();
-        QString problem;
-        const int actual = u.ActualVersion(problem);
-        if (actual < 0) {
-            err() << problem << "\n";
+        const int actual = installedVersion(u);
+        if (actual < 0)
             return 1;
-        }
         for (const QString& folder : u.prune(actual, dryRun))
             out() << (dryRun ? "do uporządkowania: " : "uporządkowano: ") << folder << "\n";
         return 0;

@@ -40,6 +40,16 @@ if ! run update status | grep -q "Klucz producenta: jest"; then
   grep -q "Brak klucza publicznego" "$home/err" || fail "download: $(cat "$home/err")"
   [ -e "$home/program/versions/101/OrvanisDyplom.zip" ] && fail "a refused archive was kept"
   run update verify "$home/ftp/Solvarenta/OrvanisDyplom/101" > /dev/null 2>&1 && fail "verify without the maker's key"
+  # Even a version put into versions/ by hand is not installed unproved.
+  mkdir -p "$home/program/versions/101"
+  cp "$home/ftp/Solvarenta/OrvanisDyplom/101/"* "$home/program/versions/101/"
+  mv "$home/program/versions/101/orvanisdyplom.zip" "$home/program/versions/101/OrvanisDyplom.zip"
+  run update apply 101 > /dev/null 2> "$home/err" && fail "apply without the maker's key"
+  changer="$(dirname "$cli")/solvarenta-update"
+  if [ -x "$changer" ]; then
+    "$changer" --home "$home/program" OrvanisDyplom 101 /OnlySave > /dev/null 2>&1 && fail "the changer installed an unproved version"
+  fi
+  [ "$(tr -d '\r\n' < "$home/program/OrvanisDyplom_wersja.dat")" = 100 ] || fail "the version file changed"
 fi
 
 # A version file with text in it is named with its content, and kept.

@@ -22,6 +22,22 @@ QString withSlash(QString folder)
     return folder;
 }
 
+// Only one program of a program folder downloads or installs at a time, and
+// a folder its users cannot write is a packaged install, updated by its
+// package manager. Returns why not; `busy` when another program holds it.
+QString takeUpdateLock(const QString& programFolder, QLockFile& lock, bool& busy)
+{
+    busy = false;
+    if (!QFileInfo(programFolder).isWritable())
+        return QStringLiteral("Katalog programu %1 jest tylko do odczytu: program zainstalowany z pakietu aktualizuje menedżer pakietów.")
+            .arg(programFolder);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return {};
+    busy = true;
+    return QStringLiteral("Aktualizację przeprowadza już inny program z tego katalogu.");
+}
+
 QString saveWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
@@ -171,18 +187,10 @@ TUpdater::Download TUpdater::download(const Offer& offer, const FtpClient::Progr
     Download d;
     if (!offer.FNewVersionExists)
         return d;
-    if (!QFileInfo(config_.programFolder).isWritable()) {
-        d.message = QStringLiteral("Katalog programu %1 jest tylko do odczytu: program zainstalowany z pakietu aktualizuje menedżer pakietów.")
-                        .arg(config_.programFolder);
-        return d;
-    }
     QLockFile lock(config_.programFolder + QStringLiteral("update.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        d.skipped = true;
-        d.message = QStringLiteral("Aktualizację pobiera już inny program z tego katalogu.");
+    d.message = takeUpdateLock(config_.programFolder, lock, d.skipped);
+    if (!d.message.isEmpty())
         return d;
-    }
     const QString version = QString::number(offer.FNewVersion);
     d.folder = localFolder() + version + QLatin1Char('/');
     if (!QDir().mkpath(d.folder)) {
@@ -270,18 +278,11 @@ TUpdater::Applied TUpdater::apply(int version, bool dryRun) const
 {
     Applied a;
     const QString folder = localFolder() + QString::number(version) + QLatin1Char('/');
-    if (!QFileInfo(config_.programFolder).isWritable()) {
-        a.message = QStringLiteral("Katalog programu %1 jest tylko do odczytu: program zainstalowany z pakietu aktualizuje menedżer pakietów.")
-                        .arg(config_.programFolder);
-        return a;
-    }
     QLockFile lock(config_.programFolder + QStringLiteral("update.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        a.message = QStringLiteral("Aktualizację przeprowadza już inny program z tego katalogu.");
-        return a;
-    }
-    a.message = SignedVersion::verify(folder, localArchive(), FFolder(), version, config_.publicKey);
+    bool busy = false;
+    a.message = takeUpdateLock(config_.programFolder, lock, busy);
+    if (a.message.isEmpty())
+        a.message = SignedVersion::verify(folder, localArchive(), FFolder(), version, config_.publicKey);
     if (!a.message.isEmpty())
         return a;
     const QString staging = folder + QStringLiteral("rozpakowana");

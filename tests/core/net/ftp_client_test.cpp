@@ -1,4 +1,5 @@
 #include "core/net/ftp_client.h"
+#include "support/file_bytes.h"
 #include "support/local_ftp_server.h"
 #include "support/local_smtp_server.h"
 
@@ -10,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 QByteArray bigFile()
 {
     QByteArray bytes(8 * 1024 * 1024, '\0');
@@ -69,7 +57,7 @@ TEST_F(FtpClientTest, ListsSizesAndDownloadsInPassiveAndActiveMode)
         EXPECT_EQ(bytes, archive.size());
 
         const QString target = local(QStringLiteral("Produkt.zip"));
-        writeFile(target, "stara wersja");
+        writeBytes(target, "stara wersja");
         qint64 lastDone = 0, lastTotal = 0;
         r = ftp.download(QStringLiteral("Solvarenta/Produkt/101/produkt.zip"), target, [&](qint64 done, qint64 total) {
             lastDone = done;
@@ -77,14 +65,14 @@ TEST_F(FtpClientTest, ListsSizesAndDownloadsInPassiveAndActiveMode)
             return true;
         });
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
-        EXPECT_TRUE(readFile(target) == archive);
+        EXPECT_TRUE(fileBytes(target) == archive);
         EXPECT_EQ(lastTotal, archive.size());
         EXPECT_GT(lastDone, 0);
         EXPECT_FALSE(QFile::exists(FtpClient::partName(target)));
 
         r = ftp.download(QStringLiteral("Solvarenta/Produkt/101/info.txt"), local(QStringLiteral("info.txt")));
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
-        EXPECT_EQ(QString::fromUtf8(readFile(local(QStringLiteral("info.txt")))), QStringLiteral("Zmiany: żółw\n"));
+        EXPECT_EQ(QString::fromUtf8(fileBytes(local(QStringLiteral("info.txt")))), QStringLiteral("Zmiany: żółw\n"));
         // An empty file is a whole file.
         r = ftp.download(QStringLiteral("Solvarenta/Produkt/102/info.txt"), local(QStringLiteral("pusty.txt")));
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
@@ -103,11 +91,11 @@ TEST_F(FtpClientTest, MissingFoldersAndFilesAreNotFound)
     qint64 bytes = 0;
     EXPECT_EQ(ftp.size(QStringLiteral("Solvarenta/Produkt/101/produkt.zip"), bytes).failure, FtpClient::Failure::NotFound);
     const QString target = local(QStringLiteral("Produkt.zip"));
-    writeFile(target, "stara wersja");
+    writeBytes(target, "stara wersja");
     const FtpClient::Result r = ftp.download(QStringLiteral("Solvarenta/Produkt/102/produkt.zip"), target);
     EXPECT_EQ(r.failure, FtpClient::Failure::NotFound);
     EXPECT_FALSE(r.message.contains(LocalFtpServer::password));
-    EXPECT_EQ(readFile(target), QByteArray("stara wersja"));
+    EXPECT_EQ(fileBytes(target), QByteArray("stara wersja"));
     // The connection survives a refusal.
     EXPECT_TRUE(ftp.list(QStringLiteral("Solvarenta/Produkt"), names).ok());
     EXPECT_EQ(names, QStringList{QStringLiteral("101")});
@@ -119,14 +107,14 @@ TEST_F(FtpClientTest, CancelledOrStalledDownloadLeavesNothingBehind)
 {
     server.put(QStringLiteral("duzy.zip"), bigFile());
     const QString target = local(QStringLiteral("duzy.zip"));
-    writeFile(target, "stara wersja");
+    writeBytes(target, "stara wersja");
     {
         FtpClient ftp(server.settings());
         const FtpClient::Result r = ftp.download(QStringLiteral("duzy.zip"), target, [](qint64 done, qint64) { return done == 0; });
         EXPECT_EQ(r.failure, FtpClient::Failure::Cancelled) << r.message.toStdString();
     }
     EXPECT_FALSE(QFile::exists(FtpClient::partName(target)));
-    EXPECT_EQ(readFile(target), QByteArray("stara wersja"));
+    EXPECT_EQ(fileBytes(target), QByteArray("stara wersja"));
     {
         FtpSettings settings = server.settings();
         settings.stallSeconds = 1;
@@ -146,7 +134,7 @@ TEST_F(FtpClientTest, CancelledOrStalledDownloadLeavesNothingBehind)
         EXPECT_LT(timer.elapsed(), 10000);
     }
     EXPECT_FALSE(QFile::exists(FtpClient::partName(target)));
-    EXPECT_EQ(readFile(target), QByteArray("stara wersja"));
+    EXPECT_EQ(fileBytes(target), QByteArray("stara wersja"));
 }
 
 // Nobody listening, or a listener that never greets: given up within the

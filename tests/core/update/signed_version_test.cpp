@@ -1,4 +1,5 @@
 #include "core/update/signed_version.h"
+#include "support/file_bytes.h"
 #include "support/signing_keys.h"
 
 #include <QDir>
@@ -10,13 +11,6 @@
 namespace {
 const QString product = QStringLiteral("Produkt");
 const QString archive = QStringLiteral("produkt.zip");
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 }
 
 // Every way a version can fail to prove its maker, next to the one that
@@ -35,15 +29,15 @@ TEST(SignedVersion, AcceptsOnlyTheMakersUntouchedVersion)
     };
     const QList<Case> cases = {
         {"good", [](const QString&) {}, product, 101, {}, nullptr},
-        {"tampered archive", [](const QString& f) { write(f + QStringLiteral("/produkt.zip"), "PK inne"); }, product, 101, {}, "różni się od podpisanego"},
-        {"tampered change list", [](const QString& f) { write(f + QStringLiteral("/info.txt"), "inne"); }, product, 101, {}, "różni się od podpisanej"},
+        {"tampered archive", [](const QString& f) { writeBytes(f + QStringLiteral("/produkt.zip"), "PK inne"); }, product, 101, {}, "różni się od podpisanego"},
+        {"tampered change list", [](const QString& f) { writeBytes(f + QStringLiteral("/info.txt"), "inne"); }, product, 101, {}, "różni się od podpisanej"},
         {"manifest edited after signing",
          [](const QString& f) {
              QFile m(f + QStringLiteral("/manifest.txt"));
              m.open(QIODevice::ReadOnly);
              const QByteArray text = m.readAll().replace("version=101", "version=102");
              m.close();
-             write(m.fileName(), text);
+             writeBytes(m.fileName(), text);
          },
          product, 102, {}, "Podpis wersji 102 jest nieprawidłowy"},
         {"signed by another key", [&](const QString& f) { SignedVersion::sign(f, archive, product, 101, stranger.privateKeyFile); }, product, 101, {},
@@ -57,8 +51,8 @@ TEST(SignedVersion, AcceptsOnlyTheMakersUntouchedVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        write(folder.filePath(archive), QByteArray(100000, 'z'));
-        write(folder.filePath(QStringLiteral("info.txt")), "Wersja 1.01: poprawki\n");
+        writeBytes(folder.filePath(archive), QByteArray(100000, 'z'));
+        writeBytes(folder.filePath(QStringLiteral("info.txt")), "Wersja 1.01: poprawki\n");
         ASSERT_EQ(SignedVersion::sign(folder.path(), archive, product, 101, maker.privateKeyFile), QString());
         c.change(folder.path());
         const QString refusal = SignedVersion::verify(folder.path(), archive, c.product, c.version, c.key.isEmpty() ? maker.publicKeyPem : c.key);
@@ -72,11 +66,11 @@ TEST(SignedVersion, AcceptsOnlyTheMakersUntouchedVersion)
 TEST(SignedVersion, SigningNeedsAnEd25519KeyAndBothFiles)
 {
     QTemporaryDir folder;
-    write(folder.filePath(QStringLiteral("info.txt")), "x");
+    writeBytes(folder.filePath(QStringLiteral("info.txt")), "x");
     const SigningKeys maker = SigningKeys::generate();
     EXPECT_TRUE(SignedVersion::sign(folder.path(), archive, product, 101, maker.privateKeyFile).contains(QStringLiteral("archiwum")));
-    write(folder.filePath(archive), "PK");
-    write(folder.filePath(QStringLiteral("rsa.pem")), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    writeBytes(folder.filePath(archive), "PK");
+    writeBytes(folder.filePath(QStringLiteral("rsa.pem")), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
     EXPECT_TRUE(SignedVersion::sign(folder.path(), archive, product, 101, folder.filePath(QStringLiteral("rsa.pem"))).contains(QStringLiteral("Ed25519")));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("manifest.txt"))));
 }

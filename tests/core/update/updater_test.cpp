@@ -1,6 +1,7 @@
 #include "core/update/signed_version.h"
 #include "core/update/start_check.h"
 #include "core/update/updater.h"
+#include "support/file_bytes.h"
 #include "support/local_ftp_server.h"
 #include "support/local_smtp_server.h"
 #include "support/signing_keys.h"
@@ -16,20 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 const QByteArray changes = "Wersja 1.01\nPoprawiono wydruk faktur zaliczkowych – źle liczone.\n";
 
 class UpdaterTest : public ::testing::Test {
@@ -69,7 +56,7 @@ TEST_F(UpdaterTest, OffersDownloadsAndProvesTheNextVersion)
     TUpdater u = updater();
     const TUpdater::Offer offer = u.check();
     ASSERT_EQ(offer.error, QString());
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
     EXPECT_TRUE(offer.FNewVersionExists);
     EXPECT_EQ(offer.FNewVersion, 101); // one version per start
     EXPECT_EQ(offer.FChanges, QString::fromUtf8(changes));
@@ -78,10 +65,10 @@ TEST_F(UpdaterTest, OffersDownloadsAndProvesTheNextVersion)
     const TUpdater::Download d = u.download(offer, [&](qint64, qint64) { return ++progressCalls > 0; });
     ASSERT_TRUE(d.ok) << d.message.toStdString();
     EXPECT_EQ(d.folder, inProgram(QStringLiteral("versions/101/")));
-    EXPECT_EQ(readFile(d.folder + QStringLiteral("Produkt.zip")), QByteArray(300000, 'a'));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("update.txt"))), changes);
+    EXPECT_EQ(fileBytes(d.folder + QStringLiteral("Produkt.zip")), QByteArray(300000, 'a'));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("update.txt"))), changes);
     EXPECT_GT(progressCalls, 0);
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
     EXPECT_TRUE(QDir(d.folder).entryList({QStringLiteral("*.part")}).isEmpty());
 
     // The latest installed: nothing offered, no error.
@@ -117,7 +104,7 @@ TEST_F(UpdaterTest, RefusesAndDeletesAnUnprovedVersion)
         EXPECT_FALSE(d.ok);
         EXPECT_TRUE(d.message.contains(QString::fromUtf8(c.refusal))) << d.message.toStdString();
         EXPECT_EQ(QDir(inProgram(QStringLiteral("versions/101"))).entryList(QDir::Files), QStringList());
-        EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+        EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
     }
 }
 
@@ -149,11 +136,11 @@ TEST_F(UpdaterTest, CheckFailuresAreReasonsNotHangs)
     EXPECT_FALSE(offer.FNewVersionExists);
     EXPECT_TRUE(offer.error.contains(QStringLiteral("1 MiB"))) << offer.error.toStdString();
 
-    writeFile(inProgram(QStringLiteral("Produkt_wersja.dat")), " 1.05 beta\r\n");
+    writeBytes(inProgram(QStringLiteral("Produkt_wersja.dat")), " 1.05 beta\r\n");
     offer = updater().check();
     EXPECT_TRUE(offer.error.contains(QStringLiteral("Produkt_wersja.dat"))) << offer.error.toStdString();
     EXPECT_TRUE(offer.error.contains(QStringLiteral("„1.05 beta”"))) << offer.error.toStdString();
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))), QByteArray(" 1.05 beta\r\n"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))), QByteArray(" 1.05 beta\r\n"));
 }
 
 // Two programs of one folder: the second skips while the first downloads.
@@ -176,9 +163,9 @@ TEST(UpdaterRules, VersionFileSettingsAndChangeListText)
     QTemporaryDir program;
     TUpdater u({QStringLiteral("Produkt"), program.path(), {}, {}, {}});
     EXPECT_TRUE(u.passive());
-    writeFile(program.filePath(QStringLiteral("settings.dat")), "[Update]\nPassive=false\n");
+    writeBytes(program.filePath(QStringLiteral("settings.dat")), "[Update]\nPassive=false\n");
     EXPECT_FALSE(u.passive());
-    writeFile(u.versionFile(), "\t105 \r\n");
+    writeBytes(u.versionFile(), "\t105 \r\n");
     QString error;
     EXPECT_EQ(u.ActualVersion(error), 105);
     EXPECT_EQ(TUpdater::shownVersion(105), QStringLiteral("1.05"));
@@ -196,9 +183,9 @@ TEST(UpdaterRules, PruningKeepsTheNewestVersionsWhole)
     TUpdater u({QStringLiteral("Produkt"), program.path(), {}, {}, {}});
     for (int v = 101; v <= 120; ++v) {
         const QString folder = u.localFolder() + QString::number(v) + QLatin1Char('/');
-        writeFile(folder + QStringLiteral("info.txt"), "zmiany");
-        writeFile(folder + QStringLiteral("Produkt.zip"), "PK");
-        writeFile(folder + QStringLiteral("rozpakowane/plik"), "x");
+        writeBytes(folder + QStringLiteral("info.txt"), "zmiany");
+        writeBytes(folder + QStringLiteral("Produkt.zip"), "PK");
+        writeBytes(folder + QStringLiteral("rozpakowane/plik"), "x");
     }
     EXPECT_EQ(u.prune(120, true).size(), 5);
     EXPECT_TRUE(QFile::exists(u.localFolder() + QStringLiteral("101/Produkt.zip")));
@@ -257,8 +244,8 @@ TEST_F(UpdaterTest, StartCheckLogsAndGoesOn)
 // installed version as it was.
 TEST_F(UpdaterTest, AppliesOnlyAProvedSafeVersion)
 {
-    writeFile(inProgram(QStringLiteral("solvarenta")), "ELF 1.00");
-    writeFile(inProgram(QStringLiteral("solvarenta.ini")), "[aktualizacja]\n");
+    writeBytes(inProgram(QStringLiteral("solvarenta")), "ELF 1.00");
+    writeBytes(inProgram(QStringLiteral("solvarenta.ini")), "[aktualizacja]\n");
     QTemporaryDir packing;
     const QString zip = packing.filePath(QStringLiteral("archiwum.zip"));
     struct Case {
@@ -273,40 +260,40 @@ TEST_F(UpdaterTest, AppliesOnlyAProvedSafeVersion)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(makeZip(zip, c.entries));
-        publish(101, maker, readFile(zip));
+        publish(101, maker, fileBytes(zip));
         TUpdater u = updater();
         ASSERT_TRUE(u.download(u.check()).ok);
         const TUpdater::Applied a = u.apply(101, false);
         EXPECT_FALSE(a.ok);
         EXPECT_TRUE(a.message.contains(QString::fromUtf8(c.refusal))) << a.message.toStdString();
-        EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
-        EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
-        EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+        EXPECT_EQ(fileBytes(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
+        EXPECT_EQ(fileBytes(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
+        EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
     }
 
     ASSERT_TRUE(makeZip(zip, {{"solvarenta", "ELF 1.01", S_IFREG | 0755}, {"lib/libx.so", "nowa"}}));
-    publish(101, maker, readFile(zip));
+    publish(101, maker, fileBytes(zip));
     TUpdater u = updater();
     ASSERT_TRUE(u.download(u.check()).ok);
 
     TUpdater::Applied a = u.apply(101, true);
     ASSERT_TRUE(a.ok) << a.message.toStdString();
     EXPECT_EQ(a.replaced, (QStringList{QStringLiteral("lib"), QStringLiteral("solvarenta")}));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.00"));
 
     // Changed on disk after the download: proved again, refused.
     const QString archive = inProgram(QStringLiteral("versions/101/Produkt.zip"));
-    const QByteArray good = readFile(archive);
-    writeFile(archive, good + "x");
+    const QByteArray good = fileBytes(archive);
+    writeBytes(archive, good + "x");
     EXPECT_TRUE(u.apply(101, false).message.contains(QStringLiteral("różni się od podpisanego")));
-    writeFile(archive, good);
+    writeBytes(archive, good);
 
     a = u.apply(101, false);
     ASSERT_TRUE(a.ok) << a.message.toStdString();
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.01"));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("lib/libx.so"))), QByteArray("nowa"));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("versions/101/poprzednia/solvarenta"))), QByteArray("ELF 1.00"));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
-    EXPECT_EQ(readFile(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("101"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("solvarenta"))), QByteArray("ELF 1.01"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("lib/libx.so"))), QByteArray("nowa"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("versions/101/poprzednia/solvarenta"))), QByteArray("ELF 1.00"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("solvarenta.ini"))), QByteArray("[aktualizacja]\n"));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("101"));
     EXPECT_FALSE(QFileInfo::exists(inProgram(QStringLiteral("versions/101/rozpakowana"))));
 }

@@ -1,4 +1,5 @@
 #include "core/update/version_archive.h"
+#include "support/file_bytes.h"
 #include "support/zip_maker.h"
 
 #include <QDir>
@@ -6,22 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-}
 
 TEST(VersionArchive, UnpacksFoldersFilesAndTheProgramsExecutableBit)
 {
@@ -32,10 +17,10 @@ TEST(VersionArchive, UnpacksFoldersFilesAndTheProgramsExecutableBit)
                                                     {"./info/opis.txt", "opis"}}));
     const QString staging = dir.filePath(QStringLiteral("staging"));
     ASSERT_EQ(VersionArchive::unpack(dir.filePath(QStringLiteral("v.zip")), staging), QString());
-    EXPECT_EQ(readFile(staging + QStringLiteral("/solvarenta")), QByteArray("ELF nowy"));
+    EXPECT_EQ(fileBytes(staging + QStringLiteral("/solvarenta")), QByteArray("ELF nowy"));
     EXPECT_TRUE(QFileInfo(staging + QStringLiteral("/solvarenta")).isExecutable());
-    EXPECT_EQ(readFile(staging + QStringLiteral("/lib/libx.so")), QByteArray("biblioteka"));
-    EXPECT_EQ(readFile(staging + QStringLiteral("/info/opis.txt")), QByteArray("opis"));
+    EXPECT_EQ(fileBytes(staging + QStringLiteral("/lib/libx.so")), QByteArray("biblioteka"));
+    EXPECT_EQ(fileBytes(staging + QStringLiteral("/info/opis.txt")), QByteArray("opis"));
 }
 
 // One bad entry refuses the whole archive, before anything is written.
@@ -64,13 +49,13 @@ TEST(VersionArchive, RefusesEntriesThatLeaveTheFolderAndDamagedArchives)
     // A flipped byte in an entry's data: its checksum fails and nothing stays.
     const QString zip = dir.filePath(QStringLiteral("damaged.zip"));
     ASSERT_TRUE(makeZip(zip, {{"solvarenta", QByteArray(5000, 'E'), S_IFREG | 0755}}));
-    QByteArray bytes = readFile(zip);
+    QByteArray bytes = fileBytes(zip);
     bytes[bytes.indexOf(QByteArray(20, 'E')) + 10] = 'X';
-    writeFile(zip, bytes);
+    writeBytes(zip, bytes);
     const QString staging = dir.filePath(QStringLiteral("staging"));
     EXPECT_TRUE(VersionArchive::unpack(zip, staging).contains(QStringLiteral("uszkodzone")));
     EXPECT_FALSE(QFileInfo::exists(staging));
-    writeFile(zip, "to nie jest zip");
+    writeBytes(zip, "to nie jest zip");
     EXPECT_TRUE(VersionArchive::unpack(zip, staging).contains(QStringLiteral("uszkodzone")));
 }
 
@@ -82,25 +67,25 @@ TEST(VersionArchive, SwapKeepsABackupAndRollsBackOnFailure)
     const QString program = dir.filePath(QStringLiteral("program"));
     const QString staging = dir.filePath(QStringLiteral("staging"));
     const QString backup = dir.filePath(QStringLiteral("backup"));
-    writeFile(program + QStringLiteral("/solvarenta"), "stary");
-    writeFile(program + QStringLiteral("/solvarenta.ini"), "ustawienia");
-    writeFile(staging + QStringLiteral("/solvarenta"), "nowy");
-    writeFile(staging + QStringLiteral("/lib/libx.so"), "nowa");
+    writeBytes(program + QStringLiteral("/solvarenta"), "stary");
+    writeBytes(program + QStringLiteral("/solvarenta.ini"), "ustawienia");
+    writeBytes(staging + QStringLiteral("/solvarenta"), "nowy");
+    writeBytes(staging + QStringLiteral("/lib/libx.so"), "nowa");
     ASSERT_EQ(VersionArchive::swapIn(staging, program, backup), QString());
-    EXPECT_EQ(readFile(program + QStringLiteral("/solvarenta")), QByteArray("nowy"));
-    EXPECT_EQ(readFile(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
-    EXPECT_EQ(readFile(program + QStringLiteral("/solvarenta.ini")), QByteArray("ustawienia"));
-    EXPECT_EQ(readFile(backup + QStringLiteral("/solvarenta")), QByteArray("stary"));
+    EXPECT_EQ(fileBytes(program + QStringLiteral("/solvarenta")), QByteArray("nowy"));
+    EXPECT_EQ(fileBytes(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
+    EXPECT_EQ(fileBytes(program + QStringLiteral("/solvarenta.ini")), QByteArray("ustawienia"));
+    EXPECT_EQ(fileBytes(backup + QStringLiteral("/solvarenta")), QByteArray("stary"));
 
     // The backup already holds a full "lib": the second entry cannot move.
     const QString staging2 = dir.filePath(QStringLiteral("staging2"));
     const QString backup2 = dir.filePath(QStringLiteral("backup2"));
-    writeFile(staging2 + QStringLiteral("/a-solvarenta"), "jeszcze nowszy");
-    writeFile(staging2 + QStringLiteral("/lib/libx.so"), "jeszcze nowsza");
-    writeFile(program + QStringLiteral("/a-solvarenta"), "obecny");
-    writeFile(backup2 + QStringLiteral("/lib/zajete"), "x");
+    writeBytes(staging2 + QStringLiteral("/a-solvarenta"), "jeszcze nowszy");
+    writeBytes(staging2 + QStringLiteral("/lib/libx.so"), "jeszcze nowsza");
+    writeBytes(program + QStringLiteral("/a-solvarenta"), "obecny");
+    writeBytes(backup2 + QStringLiteral("/lib/zajete"), "x");
     EXPECT_FALSE(VersionArchive::swapIn(staging2, program, backup2).isEmpty());
-    EXPECT_EQ(readFile(program + QStringLiteral("/a-solvarenta")), QByteArray("obecny"));
-    EXPECT_EQ(readFile(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
-    EXPECT_EQ(readFile(staging2 + QStringLiteral("/a-solvarenta")), QByteArray("jeszcze nowszy"));
+    EXPECT_EQ(fileBytes(program + QStringLiteral("/a-solvarenta")), QByteArray("obecny"));
+    EXPECT_EQ(fileBytes(program + QStringLiteral("/lib/libx.so")), QByteArray("nowa"));
+    EXPECT_EQ(fileBytes(staging2 + QStringLiteral("/a-solvarenta")), QByteArray("jeszcze nowszy"));
 }
