@@ -14,12 +14,16 @@ StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switche
     if (!offer.FNewVersionExists)
         return StartCheckOutcome::NothingNew;
     const QString shown = TUpdater::shownVersion(offer.FNewVersion);
-    if (!switches.onlySave || switches.saldo) {
+    bool all = switches.all;
+    const bool attended = !switches.saldo && !switches.onlySave && hooks.ask;
+    if (switches.saldo || (!switches.onlySave && !attended)) {
         hooks.log(QStringLiteral("Aktualizacja: na serwerze jest nowa wersja %1 (zainstalowana %2).")
                       .arg(shown, TUpdater::shownVersion(offer.actual)));
         return StartCheckOutcome::Available;
     }
-    const TUpdater::Download d = updater.download(offer);
+    if (attended && !all && !hooks.ask(offer, all))
+        return StartCheckOutcome::Available;
+    const TUpdater::Download d = updater.download(offer, hooks.progress);
     if (!d.ok) {
         hooks.log(QStringLiteral("Aktualizacja: ") + d.message);
         if (!d.skipped)
@@ -27,5 +31,16 @@ StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switche
         return StartCheckOutcome::Failed;
     }
     hooks.log(QStringLiteral("Aktualizacja: pobrano i sprawdzono wersję %1 (%2).").arg(shown, d.folder));
-    return StartCheckOutcome::Saved;
+    if (switches.onlySave)
+        return StartCheckOutcome::Saved;
+    QStringList arguments = {updater.FFolder(), QString::number(offer.FNewVersion)};
+    if (all)
+        arguments << QStringLiteral("/All");
+    if (!hooks.handOver || !hooks.handOver(arguments)) {
+        const QString problem = QStringLiteral("Błąd podczas aktualizacji programu. Spróbuj ponownie.");
+        hooks.log(QStringLiteral("Aktualizacja: nie można uruchomić programu zmiany wersji."));
+        hooks.show(problem);
+        return StartCheckOutcome::Failed;
+    }
+    return StartCheckOutcome::HandedOver;
 }

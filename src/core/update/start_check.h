@@ -13,6 +13,13 @@ struct StartCheckHooks {
     std::function<void(const QString&)> log;
     std::function<void(const QString&)> show;   // one warning box
     std::function<void(const QString&)> inform; // one information box
+    // An attended start: the question ("Tak" is true; `all` follows the
+    // check box), the download's progress (false cancels) and the start of
+    // the version changer with its arguments (true when it runs). Without
+    // `ask` an available version is only logged.
+    std::function<bool(const TUpdater::Offer&, bool& all)> ask;
+    FtpClient::Progress progress;
+    std::function<bool(const QStringList& arguments)> handOver;
 };
 
 enum class StartCheckOutcome {
@@ -20,6 +27,7 @@ enum class StartCheckOutcome {
     Failed,    // logged (and said when it is more than an unreachable server)
     Available, // a newer version exists; logged
     Saved,     // save-only: the version was downloaded and proved
+    HandedOver, // the changer runs: the client ends now
 };
 
 StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switches, const StartCheckHooks& hooks);

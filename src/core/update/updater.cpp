@@ -217,7 +217,8 @@ TUpdater::Download TUpdater::download(const Offer& offer, const FtpClient::Progr
         r = ftp.download(remote + remoteArchive(), d.folder + localArchive(), progress);
     if (!r.ok()) {
         discard();
-        d.message = r.message;
+        d.cancelled = r.failure == FtpClient::Failure::Cancelled;
+        d.message = d.cancelled ? QStringLiteral("Przerwano pobieranie nowej wersji!") : r.message;
         return d;
     }
     const QString refusal = SignedVersion::verify(d.folder, localArchive(), FFolder(), offer.FNewVersion, config_.publicKey);

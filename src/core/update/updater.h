@@ -50,6 +50,7 @@ public:
     struct Download {
         bool ok = false;
         bool skipped = false; // another program of this folder is updating
+        bool cancelled = false;
         QString folder;       // where the verified version lies
         QString message;      // Polish; why not
     };

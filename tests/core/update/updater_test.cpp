@@ -297,3 +297,54 @@ TEST_F(UpdaterTest, AppliesOnlyAProvedSafeVersion)
     EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("101"));
     EXPECT_FALSE(QFileInfo::exists(inProgram(QStringLiteral("versions/101/rozpakowana"))));
 }
+
+// An attended start asks; "Nie" leaves everything as it was, "Tak" with the
+// check box hands over with /All, a cancelled download leaves nothing.
+TEST_F(UpdaterTest, AttendedStartAsksDownloadsAndHandsOver)
+{
+    publish(101, maker);
+    QStringList logged, shown, handed;
+    int asked = 0;
+    bool answer = false, tickAll = false, cancel = false;
+    StartCheckHooks hooks{[&](const QString& t) { logged << t; }, [&](const QString& t) { shown << t; }, [&](const QString&) {},
+                          [&](const TUpdater::Offer& offer, bool& all) {
+                              ++asked;
+                              EXPECT_EQ(offer.FNewVersion, 101);
+                              all = tickAll;
+                              return answer;
+                          },
+                          [&](qint64, qint64) { return !cancel; },
+                          [&](const QStringList& arguments) {
+                              handed = arguments;
+                              return true;
+                          }};
+    const QString archive = inProgram(QStringLiteral("versions/101/Produkt.zip"));
+    TUpdater u = updater();
+
+    EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::Available);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(archive));
+
+    answer = true;
+    cancel = true;
+    EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::Failed);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Przerwano pobieranie nowej wersji!")});
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_TRUE(handed.isEmpty());
+
+    cancel = false;
+    tickAll = true;
+    EXPECT_EQ(checkAtStart(u, {}, hooks), StartCheckOutcome::HandedOver);
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("Produkt"), QStringLiteral("101"), QStringLiteral("/All")}));
+    EXPECT_TRUE(QFile::exists(archive));
+    // The changer writes the version, not the client.
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("100"));
+
+    // /All on the command line installs without asking.
+    StartupSwitches all;
+    all.all = true;
+    handed.clear();
+    EXPECT_EQ(checkAtStart(u, all, hooks), StartCheckOutcome::HandedOver);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(handed.value(2), QStringLiteral("/All"));
+}
