@@ -5,6 +5,8 @@ StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switche
     if (switches.debug && !switches.saldo)
         hooks.inform(updater.passive() ? QStringLiteral("OK") : QStringLiteral("Nie OK"));
     const TUpdater::Offer offer = updater.check();
+    if (offer.actual >= 100)
+        updater.prune(offer.actual, false);
     if (!offer.error.isEmpty()) {
         hooks.log(QStringLiteral("Aktualizacja: ") + offer.error);
         if (!offer.unreachable && !switches.saldo)
