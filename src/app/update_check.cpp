@@ -28,7 +28,10 @@ void runUpdateCheck(const QString& productId, bool all, bool onlySave, bool debu
     std::unique_ptr<QProgressDialog> window;
     StartCheckHooks hooks;
     hooks.log = WriteLog;
-    hooks.show = [](const QString& text) { Messages::warning(nullptr, text); };
+    hooks.show = [&](const QString& text) {
+        window.reset();
+        Messages::error(nullptr, text);
+    };
     hooks.inform = [](const QString& text) { Messages::information(nullptr, text); };
     hooks.ask = [&](const TUpdater::Offer& offer, bool& checkedAll) {
         TAskDialog dialog(offer.actual, offer.FNewVersion, offer.FChanges);

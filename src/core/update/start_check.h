@@ -11,7 +11,7 @@
 // only writes that a version is available: nobody is there to answer.
 struct StartCheckHooks {
     std::function<void(const QString&)> log;
-    std::function<void(const QString&)> show;   // one warning box
+    std::function<void(const QString&)> show;   // one error box
     std::function<void(const QString&)> inform; // one information box
     // An attended start: the question ("Tak" is true; `all` follows the
     // check box), the download's progress (false cancels) and the start of
