@@ -202,8 +202,10 @@ TEST(UpdaterRules, PruningKeepsTheNewestVersionsWhole)
 TEST_F(UpdaterTest, StartCheckLogsAndGoesOn)
 {
     QStringList logged, shown;
-    const StartCheckHooks hooks{[&](const QString& t) { logged << t; }, [&](const QString& t) { shown << t; },
-                                [&](const QString& t) { shown << QStringLiteral("info: ") + t; }};
+    StartCheckHooks hooks;
+    hooks.log = [&](const QString& t) { logged << t; };
+    hooks.show = [&](const QString& t) { shown << t; };
+    hooks.inform = [&](const QString& t) { shown << QStringLiteral("info: ") + t; };
     StartupSwitches saldo;
     saldo.saldo = true;
     saldo.onlySave = true;
