@@ -70,3 +70,5 @@ int commandDispatchPrinting(CliContext& context);
 int commandMail(CliContext& context);
 int commandUser(CliContext& context);
 int commandUpdate(CliContext& context);
+// update notes: printed by the sibling program, as invoice print.
+int commandUpdateNotes(CliContext& context);

@@ -11,11 +11,12 @@
 namespace {
 const char* const usage =
     "Użycie: update status [--json] | check [--json] | download | apply N [--dry-run] | prune [--dry-run]\n"
-    "        | sign KATALOG --key KLUCZ_PRYWATNY [--product P] | verify KATALOG [--product P]\n"
+    "        | notes N --pdf PLIK | sign KATALOG --key KLUCZ_PRYWATNY [--product P] | verify KATALOG [--product P]\n"
     "  status    wersja zainstalowana, serwer aktualizacji, tryb pasywny, klucz producenta\n"
     "  check     wersja dostępna na serwerze i jej lista zmian (status 1 tylko przy błędzie)\n"
     "  download  pobiera następną wersję do katalogu versions i sprawdza jej podpis\n"
     "  apply     instaluje pobraną wersję N: podpis, rozpakowanie, podmiana z kopią, numer wersji\n"
+    "  notes     lista zmian pobranej wersji N do PDF, jak z przycisku \"Drukuj\"\n"
     "  prune     porządkuje stare katalogi wersji (15 najnowszych zostaje w całości)\n"
     "  sign      podpisuje wersję w katalogu serwera (info.txt i archiwum produktu)\n"
     "  verify    sprawdza podpis i skróty wersji w katalogu (numer wersji = nazwa katalogu)\n";
@@ -68,6 +69,8 @@ bool versionFolder(const QString& path, const QString& product, int& version, QS
 int commandUpdate(CliContext& context)
 {
     Q_UNUSED(registered);
+    if (context.args.value(0) == QLatin1String("notes"))
+        return commandUpdateNotes(context);
     QStringList args = context.args;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0 || context.json;
     const bool dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;

@@ -82,7 +82,8 @@ const char* const usage =
     "                                         nowe konto (hasło z terminala lub standardowego wejścia)\n"
     "  user list | rights LOGIN (--rights U,... | --all-rights) | lock|unlock LOGIN | password LOGIN\n"
     "                                         konta i uprawnienia (password: zmiana hasła przy logowaniu)\n"
-    "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | sign KATALOG --key KLUCZ | verify KATALOG\n"
+    "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
+    "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";

@@ -57,6 +57,15 @@ echo "wersja?" > "$home/program/OrvanisDyplom_wersja.dat"
 run update check > /dev/null 2> "$home/err" && fail "a damaged version file passed"
 grep -q "OrvanisDyplom_wersja.dat" "$home/err" && grep -q "wersja?" "$home/err" || fail "version file: $(cat "$home/err")"
 
+# The change list of a downloaded version, printed as "Drukuj" prints it.
+mkdir -p "$home/program/versions/105"
+printf 'Wersja 1.05\nPoprawki \xb3\xb9cznie\n' > "$home/program/versions/105/info.txt"   # Windows-1250
+run update notes 105 --pdf "$home/zmiany.pdf" > /dev/null || fail "notes"
+pdftotext "$home/zmiany.pdf" - | grep -q "w wersji 1.05" || fail "notes: no heading"
+pdftotext "$home/zmiany.pdf" - | grep -q "Poprawki łącznie" || fail "notes: the change list was not read as Windows-1250"
+run update notes 106 --pdf "$home/brak.pdf" > /dev/null 2>&1 && fail "notes of a version not downloaded"
+[ -e "$home/brak.pdf" ] && fail "a PDF was left for a missing version"
+
 # Nobody at the address: a reason and exit 1, quickly.
 kill "$server"; wait "$server" 2> /dev/null; server=""
 echo 100 > "$home/program/OrvanisDyplom_wersja.dat"

@@ -2,13 +2,12 @@
 
 #include "core/update/updater.h"
 #include "core/util/clock.h"
+#include "print/change_list.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -43,31 +42,11 @@ TAskDialog::TAskDialog(int actualVersion, int newVersion, const QString& changes
     connect(no_, &QPushButton::clicked, this, &QDialog::reject);
     connect(print_, &QPushButton::clicked, this, [this] {
         QPrinter printer;
-        printChanges(printer, newVersion_, memo_->toPlainText(), Clock::today());
+        printChangeList(printer, newVersion_, memo_->toPlainText(), Clock::today());
     });
 }
 
 bool TAskDialog::all() const
 {
     return all_->isChecked();
-}
-
-void TAskDialog::printChanges(QPagedPaintDevice& device, int newVersion, const QString& changes, const QDate& today)
-{
-    QPainter painter(&device);
-    const int step = painter.fontMetrics().height();
-    const int pageHeight = painter.viewport().height();
-    QStringList lines = {QStringLiteral("Informacje o zmianach w programie, w wersji ") + TUpdater::shownVersion(newVersion)
-                             + QStringLiteral("   |   Data wydruku: ") + today.toString(QStringLiteral("dd MM yyyy")) + QStringLiteral(" r."),
-                         QString(54, QLatin1Char('-'))};
-    lines += changes.split(QLatin1Char('\n'));
-    int y = 0;
-    for (const QString& line : lines) {
-        if (y + step > pageHeight) {
-            device.newPage();
-            y = 0;
-        }
-        painter.drawText(0, y + painter.fontMetrics().ascent(), line);
-        y += step;
-    }
 }

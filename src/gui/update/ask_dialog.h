@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QPagedPaintDevice;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,11 +18,6 @@ public:
     QPushButton* printButton() const { return print_; }
     QPushButton* yesButton() const { return yes_; }
     QPushButton* noButton() const { return no_; }
-
-    // The change list as printed lines: a heading with the version and the
-    // day, a rule of 54 "-", the lines; a new page whenever the next line
-    // would pass the page's end.
-    static void printChanges(QPagedPaintDevice& device, int newVersion, const QString& changes, const QDate& today);
 
 private:
     int newVersion_;

@@ -1,5 +1,6 @@
 #include "gui/screenshot.h"
 #include "gui/update/ask_dialog.h"
+#include "print/change_list.h"
 #include "support/local_smtp_server.h"
 
 #include <QBuffer>
@@ -41,7 +42,7 @@ TEST(TAskDialog, PrintedChangesContinueOnTheNextPage)
     pdf.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&pdf);
-        TAskDialog::printChanges(writer, 106, lines.join(QLatin1Char('\n')), QDate(2026, 12, 14));
+        printChangeList(writer, 106, lines.join(QLatin1Char('\n')), QDate(2026, 12, 14));
     }
     const QString text = pdfText(pdf.data());
     // pdftotext lays the heading's spaces out again: its parts are checked.
