@@ -12,7 +12,7 @@ struct FtpSettings {
     QString login = QStringLiteral("anonymous");
     QString password;
     bool passive = true;
-    // A CA file to trust besides the system's, for a server with its own
+    // A CA file to trust instead of the system's, for a server with its own
     // certificate; TLS is used whenever the server offers it.
     QString caFile;
     int connectTimeoutSeconds = 5;
