@@ -24,7 +24,7 @@ void runUpdateCheck(const QString& productId, bool all, bool onlySave, bool debu
     // An office without an update server configured starts without asking anyone.
     if (server.host.isEmpty())
         return;
-    TUpdater updater({productId, programFolder(), {}, server, SignedVersion::trustedPublicKey()});
+    TUpdater updater({productId, programFolder(), {}, server, SignedVersion::trustedPublicKey(), TUpdater::BuiltVersion});
     std::unique_ptr<QProgressDialog> window;
     StartCheckHooks hooks;
     hooks.log = WriteLog;

@@ -4,6 +4,15 @@ StartCheckOutcome checkAtStart(TUpdater& updater, const StartupSwitches& switche
 {
     if (switches.debug && !switches.saldo)
         hooks.inform(updater.passive() ? QStringLiteral("OK") : QStringLiteral("Nie OK"));
+    QString unreadable;
+    const int recorded = updater.ActualVersion(unreadable);
+    const int built = updater.config().builtVersion;
+    if (unreadable.isEmpty() && recorded < built) {
+        const QString problem = updater.writeVersion(built);
+        hooks.log(problem.isEmpty() ? QStringLiteral("Aktualizacja: plik wersji podawał %1, program jest w wersji %2: poprawiono.")
+                                          .arg(TUpdater::shownVersion(recorded), TUpdater::shownVersion(built))
+                                    : QStringLiteral("Aktualizacja: ") + problem);
+    }
     const TUpdater::Offer offer = updater.check();
     if (offer.actual >= 100)
         updater.prune(offer.actual, false);

@@ -18,7 +18,13 @@ public:
         QString FFolderLokalny;  // local versions folder; empty: programFolder + "versions/"
         FtpSettings server;      // without the passive flag, which settings.dat gives
         QByteArray publicKey;    // the maker's key (PEM)
+        // The version this program is; a version file below it (a swap that
+        // succeeded after a failed write) is repaired at the start.
+        int builtVersion = 0;
     };
+    // The version of this build of the client.
+    static constexpr int BuiltVersion = 100;
+    const Config& config() const { return config_; }
     // The server, account and CA from solvarenta.ini's [aktualizacja].
     static FtpSettings serverFromSettings();
 

@@ -234,6 +234,18 @@ TEST_F(UpdaterTest, StartCheckLogsAndGoesOn)
     EXPECT_EQ(shown, QStringList{QStringLiteral("info: OK")});
     EXPECT_TRUE(QFile::exists(inProgram(QStringLiteral("versions/101/Produkt.zip"))));
 
+    // A version file below the running program's own version is repaired
+    // before the check, which then looks past it.
+    publish(106, maker);
+    writeBytes(inProgram(QStringLiteral("Produkt_wersja.dat")), "103\r\n");
+    TUpdater::Config config = u.config();
+    config.builtVersion = 105;
+    TUpdater built(config);
+    shown.clear();
+    EXPECT_EQ(checkAtStart(built, saldo, hooks), StartCheckOutcome::Available);
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("Produkt_wersja.dat"))).trimmed(), QByteArray("105"));
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("1.06"))) << logged.join(QLatin1Char('\n')).toStdString();
+
     // The server gone: logged, not shown.
     server.stop();
     shown.clear();
