@@ -69,3 +69,6 @@ int commandDispatch(CliContext& context);
 int commandDispatchPrinting(CliContext& context);
 int commandMail(CliContext& context);
 int commandUser(CliContext& context);
+int commandUpdate(CliContext& context);
+// update notes: printed by the sibling program, as invoice print.
+int commandUpdateNotes(CliContext& context);

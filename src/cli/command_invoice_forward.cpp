@@ -37,3 +37,8 @@ int commandDispatchPrinting(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandUpdateNotes(CliContext&)
+{
+    return forwardToPrinting();
+}

@@ -82,6 +82,9 @@ const char* const usage =
     "                                         nowe konto (hasło z terminala lub standardowego wejścia)\n"
     "  user list | rights LOGIN (--rights U,... | --all-rights) | lock|unlock LOGIN | password LOGIN\n"
     "                                         konta i uprawnienia (password: zmiana hasła przy logowaniu)\n"
+    "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
+    "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
+    "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -114,6 +117,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("dispatch"), commandDispatch},
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
+        {QStringLiteral("update"), commandUpdate},
     };
     return table;
 }
