@@ -10,11 +10,12 @@
 
 namespace {
 const char* const usage =
-    "Użycie: update status [--json] | check [--json] | download | apply N [--dry-run] | prune [--dry-run]\n"
+    "Użycie: update status [--json] | check [--json] | download [--only-save] [--all] | apply N [--dry-run] | prune [--dry-run]\n"
     "        | notes N --pdf PLIK | sign KATALOG --key KLUCZ_PRYWATNY [--product P] | verify KATALOG [--product P]\n"
     "  status    wersja zainstalowana, serwer aktualizacji, tryb pasywny, klucz producenta\n"
     "  check     wersja dostępna na serwerze i jej lista zmian (status 1 tylko przy błędzie)\n"
-    "  download  pobiera następną wersję do katalogu versions i sprawdza jej podpis\n"
+    "  download  pobiera następną wersję do katalogu versions, sprawdza jej podpis i ją instaluje;\n"
+    "            --only-save: tylko pobiera; --all: instaluje kolejne wersje, aż nie będzie nowszej\n"
     "  apply     instaluje pobraną wersję N: podpis, rozpakowanie, podmiana z kopią, numer wersji\n"
     "  notes     lista zmian pobranej wersji N do PDF, jak z przycisku \"Drukuj\"\n"
     "  prune     porządkuje stare katalogi wersji (15 najnowszych zostaje w całości)\n"
@@ -74,6 +75,8 @@ int commandUpdate(CliContext& context)
     QStringList args = context.args;
     const bool json = args.removeAll(QStringLiteral("--json")) > 0 || context.json;
     const bool dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
+    const bool onlySave = args.removeAll(QStringLiteral("--only-save")) > 0;
+    const bool all = args.removeAll(QStringLiteral("--all")) > 0;
     QString product = defaultProduct, key;
     QStringList words;
     while (!args.isEmpty()) {
@@ -121,23 +124,38 @@ int commandUpdate(CliContext& context)
         return 0;
     }
     if (verb == QLatin1String("download") && words.size() == 1) {
-        TUpdater u = updater();
-        const TUpdater::Offer offer = u.check();
-        if (!offer.error.isEmpty()) {
-            err() << offer.error << "\n";
-            return 1;
+        // Each installed version makes the next one the offer, so --all walks
+        // the server's versions in order; saving alone never moves on, so it
+        // takes the next one only.
+        for (bool first = true;; first = false) {
+            TUpdater u = updater();
+            const TUpdater::Offer offer = u.check();
+            if (!offer.error.isEmpty()) {
+                err() << offer.error << "\n";
+                return 1;
+            }
+            if (!offer.FNewVersionExists) {
+                if (first)
+                    out() << "Brak nowej wersji (zainstalowana " << TUpdater::shownVersion(offer.actual) << ").\n";
+                return 0;
+            }
+            const TUpdater::Download d = u.download(offer);
+            if (!d.ok) {
+                err() << d.message << "\n";
+                return d.skipped ? 0 : 1;
+            }
+            out() << "Pobrano i sprawdzono wersję " << TUpdater::shownVersion(offer.FNewVersion) << ": " << d.folder << "\n";
+            if (onlySave)
+                return 0;
+            const TUpdater::Applied a = u.apply(offer.FNewVersion, false);
+            if (!a.ok) {
+                err() << a.message << "\n";
+                return 1;
+            }
+            out() << "Zainstalowano wersję " << TUpdater::shownVersion(offer.FNewVersion) << "\n";
+            if (!all)
+                return 0;
         }
-        if (!offer.FNewVersionExists) {
-            out() << "Brak nowej wersji (zainstalowana " << TUpdater::shownVersion(offer.actual) << ").\n";
-            return 0;
-        }
-        const TUpdater::Download d = u.download(offer);
-        if (!d.ok) {
-            err() << d.message << "\n";
-            return d.skipped ? 0 : 1;
-        }
-        out() << "Pobrano i sprawdzono wersję " << TUpdater::shownVersion(offer.FNewVersion) << ": " << d.folder << "\n";
-        return 0;
     }
     if (verb == QLatin1String("apply") && words.size() == 2) {
         bool number = false;

@@ -38,6 +38,7 @@ run update sign "$home/ftp/Solvarenta/OrvanisDyplom/101" > /dev/null 2>&1; [ $? 
 if ! run update status | grep -q "Klucz producenta: jest"; then
   run update download > /dev/null 2> "$home/err" && fail "a version was taken without the maker's key"
   grep -q "Brak klucza publicznego" "$home/err" || fail "download: $(cat "$home/err")"
+  run update download --only-save --all > /dev/null 2>&1 && fail "--only-save --all took a version without the maker's key"
   [ -e "$home/program/versions/101/OrvanisDyplom.zip" ] && fail "a refused archive was kept"
   run update verify "$home/ftp/Solvarenta/OrvanisDyplom/101" > /dev/null 2>&1 && fail "verify without the maker's key"
   # Even a version put into versions/ by hand is not installed unproved.
