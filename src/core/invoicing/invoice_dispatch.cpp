@@ -5,7 +5,7 @@
 #include "core/data/transaction.h"
 #include "core/invoicing/invoice_print.h"
 #include "core/mail/mail_session.h"
-#include "core/register/history.h"
+#include "core/history/history_writer.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 

@@ -8,7 +8,7 @@
 #include "core/data/transaction.h"
 #include "core/ledger/charge_rules.h"
 #include "core/ledger/ledger_values.h"
-#include "core/register/history.h"
+#include "core/history/history_writer.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
 

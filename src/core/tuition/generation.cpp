@@ -6,7 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/ledger/charges.h"
 #include "core/ledger/recalculation_service.h"
-#include "core/register/history.h"
+#include "core/history/history_writer.h"
 #include "core/tuition/promotion_codes.h"
 #include "core/util/clock.h"
 #include "core/util/log_file.h"
