@@ -17,10 +17,12 @@ std::optional<QString> environmentFailure(const DbError& e)
     // PostgreSQL: class 08 (connection), 57P0x (the server shutting down), 53100 (disk full).
     if (code == QLatin1String("53100") || mentions({"database or disk is full", "no space left on device", "could not extend file"}))
         return QStringLiteral("Brak miejsca na dysku bazy danych.");
+    // A connection that was never made (no such database, a refused login, a
+    // server not listening) is not a lost one: its own message says what to
+    // mend, so libpq's texts of a failed attempt are left to it.
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
         || mentions({"server closed the connection", "no connection to the server", "terminating connection", "database not open",
-                     "connection to server", "could not connect", "connection refused", "lost connection", "could not send data",
-                     "could not receive data", "connection not open", "driver not loaded"}))
+                     "lost connection", "could not send data", "could not receive data", "connection not open", "driver not loaded"}))
         return QStringLiteral("Utracono połączenie z serwerem bazy danych.");
     if (mentions({"disk i/o error"}))
         return QStringLiteral("Błąd zapisu na dysku bazy danych.");

@@ -1,5 +1,6 @@
 #include "core/data/data_link.h"
 #include "core/data/data_module.h"
+#include "core/data/db_failure.h"
 #include "core/data/postgres_connection.h"
 #include "core/data/schema.h"
 #include "support/test_database.h"
@@ -119,6 +120,8 @@ TEST_F(ServerConnection, RefusedLoginMissingDatabaseAndSilentServerSayWhatIsWron
         } catch (const DbError& e) {
             EXPECT_TRUE(e.message().contains(c.message)) << c.what << ": " << e.fullText().toStdString();
             EXPECT_FALSE(e.fullText().contains(s.password)) << c.what;
+            // A connection never made is no lost connection: the tool says what to mend.
+            EXPECT_TRUE(failureCause(e).contains(c.message)) << c.what << ": " << failureCause(e).toStdString();
         }
     }
 
