@@ -2,13 +2,7 @@
 # The administrator's first steps on a fresh database: accounts and rights
 # from the tool, passwords never on the command line; help after any command;
 # files made for the owner only.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
-source "$(dirname "$0")/sqlite_query.bash"
+source "$(dirname "$0")/fixture.bash"
 
 # --help and -h: the usage on stdout, exit 0, before any database is looked for.
 for args in "--help" "-h" "user --help" "payment change 5 -h" "student set 1 --help" "number audit --help"; do

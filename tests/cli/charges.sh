@@ -1,15 +1,7 @@
 #!/usr/bin/env bash
 # charge commands as a user runs them: ids, refusals with exit code 1, nothing written when refused.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 run init > /dev/null || fail init
-db="$home/solvarenta.db"
-source "$(dirname "$0")/sqlite_query.bash"
-sql() { sql_file "$db" "$1"; }
 sql "insert into studenci (ID, Nazwisko, status) values (1, 'Nowak', 0), (2, 'Zając', 0);
      update studenci set rozliczone=1 where ID=2;" || fail fixture
 

@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # interest-free as a user runs it: a student's periods kept as his own and
 # counted in his interest at once, a plan's period for all or none.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 run init > /dev/null || fail init
-db="$home/solvarenta.db"
-source "$(dirname "$0")/sqlite_query.bash"
-sql() { sql_file "$db" "$1"; }
 sql "insert into plany (IDPlanu, NazwaPlanu) values (1, 'A'), (2, 'B');
      insert into procenty (od, do, procent) values ('2026-01-01 00:00:00', '2026-12-31 00:00:00', 10);
      insert into studenci (ID, Nazwisko, Imie, status, Plan, od) values

@@ -2,13 +2,7 @@
 # invoice print and words as a user runs them: the PDF's text read back
 # through pdftotext, and pictures of the pages for whoever wants to look
 # (INVOICE_PNG=DIR keeps them).
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
-source "$(dirname "$0")/sqlite_query.bash"
+source "$(dirname "$0")/fixture.bash"
 
 [ "$(run words 1250.50)" = "jeden tysiąc dwieście pięćdziesiąt złotych 50/100" ] || fail "words pl"
 [ "$(run words 1250,50 --lang en)" = "one thousand, two hundred fifty 50/100" ] || fail "words en"

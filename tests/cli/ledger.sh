@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # recalc and holidays as a user runs them: exit codes, files and figures.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 
 # Holidays: a new year starts with its Sundays; marking writes the file.
 [ "$(run holidays 2026 | wc -l)" = 52 ] || fail "new year should list its 52 Sundays"

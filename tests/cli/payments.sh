@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # payment, number and month as a user runs them: numbers, refusals, exit codes.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 refused() { # expected exit code, expected message, command...
   local code=$1 message=$2; shift 2
   local err; err=$(run "$@" 2>&1 >/dev/null); local rc=$?
@@ -13,7 +8,6 @@ refused() { # expected exit code, expected message, command...
   echo "$err" | grep -qF -- "$message" || fail "$* said: $err"
 }
 run init > /dev/null || fail init
-db="$home/solvarenta.db"
 sql() { /usr/bin/python3 -c '
 import sqlite3, sys
 c = sqlite3.connect(sys.argv[1])

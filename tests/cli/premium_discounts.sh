@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # student set's discounts of the card's tab "Premium": each stored as given,
 # an unknown student refused.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 run init > /dev/null || fail init
-db="$home/solvarenta.db"
-source "$(dirname "$0")/sqlite_query.bash"
-sql() { sql_file "$db" "$1"; }
 sql "insert into studenci (ID, Nazwisko, Imie, status) values (1, 'Nowak', 'Jan', 0), (2, 'Zając', 'Ewa', 0);" || fail fixture
 run student set 1 --discount-specialisation on --discount-mba on || fail "set"
 run student set 1 --discount-mba off || fail "unset"

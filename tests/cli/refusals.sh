@@ -2,12 +2,7 @@
 # What the tool refuses, and that a refusal changes no byte: impossible dates,
 # missing databases, damaged holiday files, unbounded samples; and that two
 # programs marking holidays at once both keep their marks.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 
 # --today outside a sane window never reaches the data.
 run init > /dev/null || fail init

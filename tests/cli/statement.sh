@@ -2,12 +2,7 @@
 # statement analyse as a clerk's script runs it: a student found by the
 # album number of the title, a trial run that writes nothing, and the exit
 # codes of a missing, unreadable or empty statement.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 
 run demo --students 20 > /dev/null 2>&1 || fail demo
 printf 'Data,Data,Opis,Waluta,Kwota\n2026-11-05,2026-11-05,"Przelew na rachunek|11112222333344445555666677 X Y Z|ID=10001 czesne|",PLN,100.00\n' > "$home/w.csv"

@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # student, history and account as a user runs them: exit codes, stored values, texts.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 
 # Account numbers need no database.
 run account check "PL61 1090 1014 0000 0712 1981 2874" 61109010140000071219812874 > /dev/null || fail "a valid number"

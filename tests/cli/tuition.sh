@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # tuition and promo commands as a user runs them: the walk's counts, one
 # student's generation, the code a student's schemes are read for.
-set -u
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-run() { "$cli" --home "$home" --today 2026-12-14 "$@"; }
+source "$(dirname "$0")/fixture.bash"
 run init > /dev/null || fail init
-db="$home/solvarenta.db"
-source "$(dirname "$0")/sqlite_query.bash"
-sql() { sql_file "$db" "$1"; }
 sql "insert into miasta (id, miasto) values (1, 'Gdańsk');
      insert into plany (IDPlanu, NazwaPlanu, idMiasta) values (1, '2026 G', 1);
      insert into tryby (IDTrybu, NazwaTrybu, Plan) values (1, 'Niestacjonarne', 1);
