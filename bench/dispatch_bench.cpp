@@ -85,8 +85,8 @@ void BM_MailWaitingInvoices(benchmark::State& state)
 
         const auto start = std::chrono::steady_clock::now();
         int sent = 0;
-        for (const InvoiceDispatch::Attempt& a : dispatch.send(pending))
-            sent += a.result == InvoiceDispatch::Result::Sent;
+        for (const InvoiceDispatch::Pending& p : pending)
+            sent += dispatch.send(p).result == InvoiceDispatch::Result::Sent;
         const double total = seconds(start);
         state.SetIterationTime(total);
 

@@ -95,17 +95,18 @@ int commandUpdate(CliContext& context)
         const int actual = installedVersion(u);
         if (actual < 0)
             return 1;
-        const FtpSettings server = TUpdater::serverFromSettings();
+        const FtpSettings& server = u.config().server;
+        const bool passive = u.passive();
         const bool keyPresent = SignedVersion::isPublicKey(SignedVersion::trustedPublicKey());
         print(json,
               {{QStringLiteral("product"), u.FFolder()}, {QStringLiteral("version"), actual},
                {QStringLiteral("shown"), TUpdater::shownVersion(actual)}, {QStringLiteral("server"), server.host},
-               {QStringLiteral("passive"), u.passive()}, {QStringLiteral("key"), keyPresent}},
+               {QStringLiteral("passive"), passive}, {QStringLiteral("key"), keyPresent}},
               QStringLiteral("Produkt: %1\nWersja: %2 (%3)\nSerwer: %4\nTryb pasywny: %5\nKlucz producenta: %6\n")
                   .arg(u.FFolder(), TUpdater::shownVersion(actual))
                   .arg(actual)
                   .arg(server.host.isEmpty() ? QStringLiteral("(nie skonfigurowano)") : server.host + QLatin1Char(':') + QString::number(server.port),
-                       u.passive() ? QStringLiteral("tak") : QStringLiteral("nie"),
+                       passive ? QStringLiteral("tak") : QStringLiteral("nie"),
                        keyPresent ? QStringLiteral("jest") : QStringLiteral("brak (żadna wersja nie zostanie przyjęta)")));
         return 0;
     }

@@ -215,14 +215,6 @@ InvoiceDispatch::Attempt InvoiceDispatch::send(const Pending& p)
     return a;
 }
 
-std::vector<InvoiceDispatch::Attempt> InvoiceDispatch::send(const std::vector<Pending>& payments)
-{
-    std::vector<Attempt> attempts;
-    for (const Pending& p : payments)
-        attempts.push_back(send(p));
-    return attempts;
-}
-
 MailMessage InvoiceDispatch::message(qint64 idw)
 {
     InvoicePrint invoice;

@@ -67,7 +67,6 @@ public:
     static std::vector<Pending> pendingOfActiveStudents(Database& db);
 
     Attempt send(const Pending& payment);
-    std::vector<Attempt> send(const std::vector<Pending>& payments);
 
     // The message a payment's invoice would go out in, with nothing stored
     // (not even the first print's issue date). Throws InvoiceRefused.

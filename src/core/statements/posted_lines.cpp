@@ -96,10 +96,7 @@ void markEnteredLines(QList<TADane>& lines, const QList<PostedMark>& marks, cons
         const PostedMark* m = byIdentity.value(identityKey(line.rachunek, line.data, line.identyfikator));
         if (!m)
             continue;
-        line.wprowadzona = true;
-        line.idw = m->idw;
-        line.idwNoty = m->idwNoty;
-        line.idPoczekalni = m->idPoczekalni;
+        applyMark(line, *m);
         // What it settled, as the report of the first run named it.
         if (m->idw > 0 || m->idwNoty > 0) {
             QStringList titles;
@@ -158,4 +155,12 @@ void recordPostedLine(Database& db, const TADane& line, const QDate& statementDa
              {QStringLiteral("p"), line.idPoczekalni},
              {QStringLiteral("t"), Clock::now()},
              {QStringLiteral("kto"), who}});
+}
+
+void applyMark(TADane& line, const PostedMark& mark)
+{
+    line.wprowadzona = true;
+    line.idw = mark.idw;
+    line.idwNoty = mark.idwNoty;
+    line.idPoczekalni = mark.idPoczekalni;
 }

@@ -55,5 +55,7 @@ void markEnteredLines(QList<TADane>& lines, const QList<PostedMark>& marks, cons
 // Inside a line's posting transaction: the line's record, if some posting
 // (another workstation, an earlier run) has written it meanwhile.
 std::optional<PostedMark> findPostedMark(Database& db, const TADane& line);
+// The line is the recorded posting's: its payment, note and waiting-room row.
+void applyMark(TADane& line, const PostedMark& mark);
 // Records a line inside its posting transaction.
 void recordPostedLine(Database& db, const TADane& line, const QDate& statementDate, const QString& who);

@@ -69,7 +69,7 @@ StatementText decodeStatementFile(const QByteArray& bytes)
         QString text = utf16(bytes);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
-        return {text, false, true};
+        return {text};
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);

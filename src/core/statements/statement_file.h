@@ -16,8 +16,6 @@ struct StatementText {
     // The bytes were not UTF-8 and were read as Windows-1250, the code page
     // older exports of the bank's electronic banking use.
     bool windows1250 = false;
-    // The bytes were UTF-16 (with a byte-order mark or without one).
-    bool utf16 = false;
 };
 
 // The file's bytes as text: UTF-16 (little- or big-endian, told by its

@@ -164,10 +164,7 @@ bool StatementPosting::postedMeanwhile(PostingResult& result, int index, TADane&
     const auto mark = findPostedMark(db_, line);
     if (!mark)
         return false;
-    line.wprowadzona = true;
-    line.idw = mark->idw;
-    line.idwNoty = mark->idwNoty;
-    line.idPoczekalni = mark->idPoczekalni;
+    applyMark(line, *mark);
     result.earlier << index;
     return true;
 }
@@ -269,6 +266,5 @@ void StatementPosting::postLine(PostingResult& result, int index, TADane& line, 
         if (numer > 0)
             line.numer = numer;
         result.posted << index;
-        result.students << line.idstudenta;
     });
 }

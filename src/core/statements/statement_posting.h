@@ -30,8 +30,6 @@ struct PostingResult {
     // Why the whole run was refused before anything was written (a closed
     // statement month, a charge settled by two lines); empty otherwise.
     QString runRefused;
-    // The students whose ledgers changed, in the order posted (recalculated by the run).
-    QList<qint64> students;  // each recalculated within its line's transaction
 
     bool complete() const { return refused.isEmpty() && !stopped && runRefused.isEmpty(); }
     // Lines with something to post that stay unposted.

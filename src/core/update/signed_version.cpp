@@ -1,5 +1,7 @@
 #include "core/update/signed_version.h"
 
+#include "core/util/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,21 +46,6 @@ bool readAll(const QString& path, QByteArray& bytes)
         return false;
     bytes = f.readAll();
     return true;
-}
-
-// Beside the target and renamed into place, so a reader never sees half a file.
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile f(temporary);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        f.close();
-        QFile::remove(temporary);
-        return false;
-    }
-    f.close();
-    QFile::remove(path);
-    return QFile::rename(temporary, path);
 }
 
 QString in(const QString& folder, const QString& name)
@@ -162,8 +149,8 @@ QString SignedVersion::sign(const QString& folder, const QString& archive, const
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1
         || EVP_DigestSign(ctx.get(), signature, &length, reinterpret_cast<const unsigned char*>(text.constData()), size_t(text.size())) != 1)
         return QStringLiteral("Nie udało się podpisać wersji %1.").arg(version);
-    if (!writeWhole(in(folder, manifestName), text)
-        || !writeWhole(in(folder, signatureName), QByteArray(reinterpret_cast<const char*>(signature), int(length)).toBase64() + "\n"))
+    if (!writePrivateFile(in(folder, manifestName), text).isEmpty()
+        || !writePrivateFile(in(folder, signatureName), QByteArray(reinterpret_cast<const char*>(signature), int(length)).toBase64() + "\n").isEmpty())
         return QStringLiteral("Nie można zapisać podpisu w katalogu %1.").arg(folder);
     return {};
 }

@@ -1,5 +1,7 @@
 #include "core/update/updater.h"
 
+#include "core/util/private_files.h"
+
 #include "core/data/settings.h"
 #include "core/update/signed_version.h"
 #include "core/update/version_archive.h"
@@ -36,14 +38,6 @@ QString takeUpdateLock(const QString& programFolder, QLockFile& lock, bool& busy
         return {};
     busy = true;
     return QStringLiteral("Aktualizację przeprowadza już inny program z tego katalogu.");
-}
-
-QString saveWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, f.errorString());
-    return {};
 }
 }
 
@@ -104,7 +98,7 @@ int TUpdater::ActualVersion(QString& error) const
 
 QString TUpdater::writeVersion(int version) const
 {
-    return saveWhole(versionFile(), QByteArray::number(version) + "\r\n");
+    return writePrivateFile(versionFile(), QByteArray::number(version) + "\r\n");
 }
 
 bool TUpdater::passive() const
@@ -229,7 +223,7 @@ TUpdater::Download TUpdater::download(const Offer& offer, const FtpClient::Progr
     }
     QFile changes(d.folder + SignedVersion::changesName);
     changes.open(QIODevice::ReadOnly);
-    const QString saved = saveWhole(config_.programFolder + QStringLiteral("update.txt"), changes.readAll());
+    const QString saved = writePrivateFile(config_.programFolder + QStringLiteral("update.txt"), changes.readAll());
     if (!saved.isEmpty()) {
         discard();
         d.message = saved;
