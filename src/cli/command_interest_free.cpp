@@ -107,3 +107,7 @@ int commandInterestFree(CliContext& context)
         return refused(message);
     return recalculated(*db, *student);
 }
+
+namespace {
+[[maybe_unused]] const bool usageRegistered = registerCommandUsage("interest-free", usage);
+}

@@ -226,7 +226,7 @@ int TNewSecurity::ZmienHaslo(const QString& NazwaProgramu, const QString& oldhas
         else
             break;
     }
-    const QDateTime expiry = Clock::now().addSecs(672 * 3600);
+    const QDateTime expiry = Clock::now().addSecs(passwordLifetimeSeconds);
     adoc_->exec(QStringLiteral("update users set pass = :p, wygasa = :w where idusera = :id"),
                 {{QStringLiteral("p"), getMd5HashString(newPassword)}, {QStringLiteral("w"), expiry}, {QStringLiteral("id"), idusera}});
     if (zalogowany)

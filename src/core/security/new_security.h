@@ -39,6 +39,8 @@ public:
 class TNewSecurity {
 public:
     static inline const QString programKey = QStringLiteral("Solvarenta");
+    // How long a password lasts after it is set (28 days).
+    static constexpr qint64 passwordLifetimeSeconds = 672 * 3600;
 
     // Opens its own connection as AccessDB/db.udl says (the embedded database
     // without the file). Throws ConnectionFailure when it cannot be opened.

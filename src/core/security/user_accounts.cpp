@@ -114,7 +114,7 @@ qint64 UserAccounts::insert(const NewUserAccount& a)
     q.bind({{QStringLiteral("u"), a.login},
             {QStringLiteral("f"), a.fullname},
             {QStringLiteral("p"), getMd5HashString(a.password)},
-            {QStringLiteral("w"), Clock::now().addSecs(672 * 3600)},
+            {QStringLiteral("w"), Clock::now().addSecs(TNewSecurity::passwordLifetimeSeconds)},
             {QStringLiteral("ph"), a.phone},
             {QStringLiteral("e"), a.email}})
         .exec();

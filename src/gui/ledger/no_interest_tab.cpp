@@ -51,9 +51,6 @@ CardNoInterestTab::CardNoInterestTab(StudentCardPage& card) : card_(card)
     });
     connect(usun, &QPushButton::clicked, this, &CardNoInterestTab::remove);
     connect(grid, &QTableWidget::currentCellChanged, this, &CardNoInterestTab::refreshState);
-    // The list follows the card's student whatever moved it.
-    connect(&card_.student(), &CurrentStudent::changed, this, &CardNoInterestTab::load);
-    connect(&card_.student(), &CurrentStudent::refreshed, this, &CardNoInterestTab::load);
     load();
 }
 
@@ -136,9 +133,9 @@ void CardNoInterestTab::changed(const QString& refused)
         return;
     }
     recalculateStudent(card_.data(), card_.student().id());
-    // Reading the row again shows the new interest and reloads the list.
+    // Reading the row again shows the new interest and, through the card's
+    // refresh, the list.
     card_.rereadStudent();
-    load();
 }
 
 void registerNoInterestCardTab()

@@ -26,8 +26,6 @@ CardPremiumTab::CardPremiumTab(StudentCardPage& card) : card_(card)
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { ticked(i, on); });
     }
     layout->addStretch();
-    connect(&card_.student(), &CurrentStudent::changed, this, &CardPremiumTab::load);
-    connect(&card_.student(), &CurrentStudent::refreshed, this, &CardPremiumTab::load);
     load();
 }
 
