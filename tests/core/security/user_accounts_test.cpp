@@ -74,3 +74,16 @@ TEST_F(UserAccountsTest, LockUnlockAndAPasswordTheNextLoginReplaces)
 
     EXPECT_EQ(accounts.setLocked(QStringLiteral("nikt"), true), QStringLiteral("Nie ma użytkownika o loginie \"nikt\"."));
 }
+
+TEST_F(UserAccountsTest, AnAccountWhoseRightsCannotBeWrittenIsNotMade)
+{
+    if (!db().dialect().isSqlite())
+        GTEST_SKIP() << "the failing write is an embedded-database trigger";
+    db().exec(QStringLiteral("create trigger bez_uprawnien before insert on Permission begin select raise(abort, 'dysk pelny'); end"));
+    UserAccounts accounts(db());
+    EXPECT_THROW(accounts.add({QStringLiteral("admin"), QStringLiteral("Maria Zielińska"), QStringLiteral("Pierwsze1"),
+                               UserAccounts::fullRights(), {}, {}}),
+                 DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from users")).toInt(), 0);
+    EXPECT_FALSE(accounts.anyAccount());
+}
