@@ -1,12 +1,14 @@
 // What the update check adds to a start: against a server that has no newer
-// version, against a closed port and against an address nobody answers
-// (the connect timeout). Usage: update_check_bench [benchmark options].
+// version, against a closed port and against a server that takes the
+// connection and never speaks (the connect timeout).
+// Usage: update_check_bench [benchmark options].
 
 #include "core/update/updater.h"
 #include "support/local_ftp_server.h"
 #include "support/local_smtp_server.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -43,19 +45,24 @@ void BM_ClosedPort(benchmark::State& state)
     timeCheck(state, server, false);
 }
 
-// A documentation address (TEST-NET-1) that no host answers: the check waits
-// out its connect timeout, or fails at once where there is no route at all.
-void BM_NobodyAnswers(benchmark::State& state)
+// Listens and never accepts: the worst an unreachable server can do to a start.
+void BM_SilentServer(benchmark::State& state)
 {
+    QTcpServer silent;
+    if (!silent.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("no port to listen on");
+        return;
+    }
     FtpSettings server;
-    server.host = QStringLiteral("192.0.2.1");
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = silent.serverPort();
     timeCheck(state, server, false);
 }
 }
 
 BENCHMARK(BM_NoNewVersion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedPort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NobodyAnswers)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SilentServer)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,7 @@ LocalFtpServer::LocalFtpServer()
     port_ = LocalSmtpServer::closedPort();
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setStandardOutputFile(logs_.filePath(QStringLiteral("ftp.log")));
     process_->start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                      QStringLiteral("-p"), QString::number(port_), QStringLiteral("-d"), dir_.path(), QStringLiteral("-u"), login,
@@ -33,7 +34,9 @@ LocalFtpServer::LocalFtpServer()
             break;
         QThread::msleep(100);
     }
-    problem_ = QStringLiteral("Serwer FTP nie wystartował: ") + QString::fromUtf8(process_->readAll());
+    QFile log(logs_.filePath(QStringLiteral("ftp.log")));
+    log.open(QIODevice::ReadOnly);
+    problem_ = QStringLiteral("Serwer FTP nie wystartował: ") + QString::fromUtf8(log.readAll());
 }
 
 LocalFtpServer::~LocalFtpServer()

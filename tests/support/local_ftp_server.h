@@ -36,6 +36,9 @@ public:
 
 private:
     QTemporaryDir dir_;
+    // The server's log goes to a file: a pipe nobody reads fills up in a long
+    // run and stops the server mid-answer.
+    QTemporaryDir logs_;
     quint16 port_ = 0;
     std::unique_ptr<QProcess> process_;
     QString problem_;
