@@ -4,7 +4,9 @@
 #include "core/invoicing/invoice_dispatch_step.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
+#include "gui/invoicing/correction_menu.h"
 #include "gui/invoicing/invoice_print_menu.h"
+#include "gui/invoicing/proforma_tab.h"
 #include "gui/ledger/additional_data_page.h"
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/recalculate_balances_button.h"
@@ -27,6 +29,8 @@ void registerSubsystems()
     registerAccounts();
     registerPaymentPages();
     registerInvoicePrinting();
+    registerCorrections();
+    registerProFormaTab();
     registerTuitionPages();
     registerStatementWindows();
     // After the recalculation: the walk mails what waits once balances are stored.

@@ -56,6 +56,10 @@ int commandMonth(CliContext& context);
 int commandRepost(CliContext& context);
 int commandWords(CliContext& context);
 int commandInvoice(CliContext& context);
+int commandCorrection(CliContext& context);
+int commandProforma(CliContext& context);
+// proforma print: printed by the sibling program, as invoice print.
+int commandProformaPrint(CliContext& context);
 int commandStatement(CliContext& context);
 // statement report: printed by the sibling program, as invoice print.
 int commandStatementReport(CliContext& context);

@@ -1,6 +1,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
 #include "core/data/database.h"
+#include "core/invoicing/correction_print.h"
 #include "core/invoicing/invoice_print.h"
 #include "print/invoice_layout.h"
 #include "print/report_output.h"
@@ -11,7 +12,7 @@
 #include <QJsonObject>
 
 namespace {
-const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n";
+const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate | --correction] [--previous-surname]\n";
 
 void report(const CliContext& context, qint64 idw, const QString& number, const QString& file)
 {
@@ -31,8 +32,11 @@ int commandInvoice(CliContext& context)
     // The switches take no value; the rest are options with values.
     QStringList args = context.args;
     const bool duplicate = args.removeAll(QStringLiteral("--duplicate")) > 0;
+    const bool correction = args.removeAll(QStringLiteral("--correction")) > 0;
     const bool previousSurname = args.removeAll(QStringLiteral("--previous-surname")) > 0;
     const auto o = CliOptions::parse(args, {QStringLiteral("pdf")});
+    if (duplicate && correction)
+        return usageError(usage, QStringLiteral("Duplikat drukuje dokument podstawowy, nigdy korektę."));
     if (!o || o->words.size() < 2 || o->words.first() != QLatin1String("print") || !o->has(QStringLiteral("pdf")))
         return usageError(usage);
     QList<qint64> payments;
@@ -61,7 +65,7 @@ int commandInvoice(CliContext& context)
     QList<std::pair<qint64, QString>> printed;
     for (qint64 idw : payments) {
         try {
-            const InvoicePrint invoice = gatherInvoice(*db, idw, options, seller);
+            const InvoicePrint invoice = correction ? gatherCorrection(*db, idw, options, seller) : gatherInvoice(*db, idw, options, seller);
             if (!toFolder) {
                 together.push_back(invoiceReport(invoice));
                 printed.append({idw, invoice.fullNumber});

@@ -42,3 +42,8 @@ int commandUpdateNotes(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandProformaPrint(CliContext&)
+{
+    return forwardToPrinting();
+}

@@ -56,6 +56,11 @@ const char* const usage =
     "  words KWOTA [--lang pl|en] [--lcid KOD]  kwota słownie, jak na fakturze\n"
     "  invoice print IDW... --pdf PLIK|KATALOG [--duplicate] [--previous-surname]\n"
     "                                         faktury i noty wpłat do PDF (katalog: plik na wpłatę)\n"
+    "  invoice print IDW... --pdf PLIK|KATALOG --correction   korekty faktur i not do PDF\n"
+    "  correction add IDW --reason T [--withdraw IDO]... [--reprice IDO=KWOTA]... [--number N] [--json]\n"
+    "  correction show|delete IDW | date IDW D [--number N] | line IDW IDO (--withdraw|--reprice K|--restore)\n"
+    "                                         korekty faktur i not odsetkowych\n"
+    "  proforma add|list|show|change|delete|line|print|issue|bind ...   faktury pro-forma studenta\n"
     "  statement analyse PLIK [--format csv|mt940|camt053] [--old-layout] [--json] [--dry-run]\n"
     "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n"
     "  statement post PLIK [--format F] [--accept-suggestions] [--old-layout] [--json]   wprowadza do bazy dopasowane wpłaty wyciągu\n"
@@ -108,6 +113,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("repost"), commandRepost},
         {QStringLiteral("words"), commandWords},
         {QStringLiteral("invoice"), commandInvoice},
+        {QStringLiteral("correction"), commandCorrection},
+        {QStringLiteral("proforma"), commandProforma},
         {QStringLiteral("statement"), commandStatement},
         {QStringLiteral("waiting-room"), commandWaitingRoom},
         {QStringLiteral("tuition"), commandTuition},

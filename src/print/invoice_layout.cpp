@@ -69,8 +69,12 @@ ReportBand heading(const InvoicePrint& invoice)
 {
     ReportBand band(2);
     band.text(QRectF(0, 0, tableWidth, 6), invoice.titleLine, font(12, true)).wrap = true;
-    band.textBelow(QStringLiteral("Invoice "), font(9));
+    band.textBelow(invoice.subtitle, font(9)).wrap = true;
     qreal y = 14;
+    if (!invoice.reasonLine.isEmpty()) {
+        band.textBelow(invoice.reasonLine, fonts().body, 1).wrap = true;
+        y += 5;
+    }
     captionRow(band, y, QStringLiteral("Data i miejsce wystawienia:"), QStringLiteral("Date and place of issue:"), invoice.placeAndDate);
     captionRow(band, y += 8, QStringLiteral("Data dostawy/wyk. usługi:\t"), QStringLiteral("Date of delivery / performance of the service:"),
                invoice.deliveryDate);
@@ -127,11 +131,18 @@ ReportBand detail(int number, const InvoiceLine& line)
     ReportBand band(5);
     band.amount = line.kwota;
     const QString amount = CurrFormatFromLCID(line.lcid, line.kwota);
-    band.text(cell(0), QString::number(number), fonts().body, centre);
-    band.text(cell(1), line.title, fonts().body).wrap = true;
-    band.text(cell(2), QStringLiteral("1"), fonts().body, centre);
+    if (line.numbered)
+        band.text(cell(0), QString::number(number), fonts().body, centre);
+    if (line.label.isEmpty()) {
+        band.text(cell(1), line.title, fonts().body).wrap = true;
+    } else {
+        band.text(cell(1), line.label, fonts().smallBold);
+        if (!line.title.isEmpty())
+            band.textBelow(line.title, fonts().body, 0.2).wrap = true;
+    }
+    band.text(cell(2), line.quantity, fonts().body, centre);
     band.text(cell(3), QStringLiteral("szt."), fonts().body, centre);
-    band.text(cell(4), amount, fonts().body, right);
+    band.text(cell(4), line.unitPrice ? CurrFormatFromLCID(line.lcid, *line.unitPrice) : amount, fonts().body, right);
     band.text(cell(5), amount, fonts().body, right);
     band.text(cell(6), QStringLiteral("zw."), fonts().body, centre);
     band.text(cell(7), CurrFormatFromLCID(line.lcid, Money()), fonts().body, right);
@@ -173,7 +184,7 @@ ReportBand captionBand(const QString& pl, const QString& en, const QString& valu
 void addSummary(Report& report, const InvoicePrint& invoice)
 {
     report.addSummary(totals(invoice));
-    report.addSummary(captionBand(QStringLiteral("Do zapłaty:"), QStringLiteral("Total Due:"),
+    report.addSummary(captionBand(invoice.dueLabel, QStringLiteral("Total Due:"),
                                   CurrFormatFromLCID(invoice.totalsLcid, invoice.total), font(10, true)));
     ReportBand words(8.5);
     captionRow(words, 0, QStringLiteral("Słownie:"), QStringLiteral("In words:"), invoice.wordsPl);
@@ -234,7 +245,7 @@ Report invoiceReport(const InvoicePrint& invoice)
     report.addHeading(columnHeadings());
     int number = 0;
     for (const InvoiceLine& line : invoice.lines)
-        report.addDetail(detail(++number, line));
+        report.addDetail(detail(line.numbered ? ++number : number, line));
     addSummary(report, invoice);
     report.setPageFooter(pageFooter(invoice.seller));
     return report;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 class Database;
@@ -36,8 +37,15 @@ struct InvoicePrintOptions {
 
 struct InvoiceLine {
     QString title;
-    Money kwota;
+    Money kwota; // the line's value
     int lcid = 1045;
+    // A correction prints each charge as three rows, "Przed korektą", "Po
+    // korekcie" and "Różnica", only the first numbered; a pro-forma line
+    // has a quantity and a price of one.
+    QString label;
+    QString quantity = QStringLiteral("1");
+    std::optional<Money> unitPrice; // none: `kwota`
+    bool numbered = true;
 };
 
 struct InvoiceParty {
@@ -50,6 +58,8 @@ struct InvoicePrint {
     qint64 idw = 0;
     QString fullNumber;   // "7/N/4471/P/2024"
     QString titleLine;    // "Faktura numer: 7/N/4471/P/2024"
+    QString subtitle = QStringLiteral("Invoice "); // a correction names the corrected document
+    QString reasonLine;   // a correction's "Podstawa korekty: ..."
     QDateTime issued;     // wplaty.DataWystawieniaFaktury as stored
     QString placeAndDate; // "Kraków, 5 marca 2025 r."
     QString deliveryDate; // "4 marca 2025 r."
@@ -60,6 +70,7 @@ struct InvoicePrint {
     QList<InvoiceLine> lines;
     Money total;
     int totalsLcid = 1045;
+    QString dueLabel = QStringLiteral("Do zapłaty:");
     QString paidLeft;
     QString wordsPl;
     QString wordsEn;

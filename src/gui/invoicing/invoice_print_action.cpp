@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/error_log.h"
+#include "core/invoicing/correction_print.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/report_preview.h"
 #include "print/invoice_layout.h"
@@ -31,6 +32,8 @@ std::optional<InvoicePrint> gather(Database& db, qint64 idw, InvoicePrintOptions
 {
     options.poprzednieNazwisko = previousSurname();
     try {
+        if (options.mode == InvoicePrintMode::Correction)
+            return gatherCorrection(db, idw, options, InvoiceSeller::fromSettings());
         return gatherInvoice(db, idw, options, InvoiceSeller::fromSettings());
     } catch (const InvoiceRefused& e) {
         Messages::error(parent, e.message());
@@ -60,13 +63,16 @@ void InvoicePrintAction::setPoprzednieNazwisko(bool on)
 bool InvoicePrintAction::print(Database& db, qint64 idw, InvoicePrintOptions options, QWidget* parent)
 {
     const auto invoice = gather(db, idw, options, parent);
-    if (!invoice)
-        return false;
+    return invoice && printDocument(*invoice, parent);
+}
+
+bool InvoicePrintAction::printDocument(const InvoicePrint& document, QWidget* parent)
+{
     QPrinter printer(QPrinter::HighResolution);
-    nameOutput(printer, invoiceFileName(invoice->fullNumber));
+    nameOutput(printer, invoiceFileName(document.fullNumber));
     if (!choice()(printer, parent))
         return false;
-    const QString failure = printReport(invoiceReport(*invoice), printer);
+    const QString failure = printReport(invoiceReport(document), printer);
     if (!failure.isEmpty()) {
         Messages::error(parent, failure);
         return false;

@@ -25,6 +25,8 @@ public:
     // Refusals and database failures are shown, never thrown. Returns
     // whether anything was printed.
     static bool print(Database& db, qint64 idw, InvoicePrintOptions options, QWidget* parent);
+    // A document gathered elsewhere (a pro-forma), through the same dialog.
+    static bool printDocument(const InvoicePrint& document, QWidget* parent);
     // The same document in the preview window.
     static void preview(Database& db, qint64 idw, InvoicePrintOptions options, QWidget* parent);
 };

@@ -8,6 +8,8 @@
 #include "core/ledger/payments.h"
 #include "core/invoicing/invoice_titles.h"
 #include "gui/invoicing/charge_invoice_title_dialog.h"
+#include "core/invoicing/corrections.h"
+#include "gui/invoicing/correction_line_dialog.h"
 #include "gui/invoicing/number_check_field.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/dialog_buttons.h"
@@ -162,6 +164,9 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
         block->addWidget(korektaWarning_);
         correctionForm->addRow(QStringLiteral("Numer:"), block);
         correctionForm->addRow(QStringLiteral("Data wystawienia:"), korektaData_);
+        zmienKorekte_ = new QPushButton(QStringLiteral("Zmień"), correctionGroup_);
+        zmienKorekte_->setObjectName(QStringLiteral("zmienKorekte"));
+        connect(zmienKorekte_, &QPushButton::clicked, this, &Tfrmzmienplatnosc::zmienKorekte);
     } else {
         // A credit note's number and date are the document's own, above.
         correctionGroup_->setTitle(QStringLiteral("NOTA UZNANIOWA - dalsze informacje"));
@@ -174,6 +179,8 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     correctionForm->addRow(QStringLiteral("Data wypłaty:"), wyplata_);
     correctionForm->addRow(QStringLiteral("Sposób zapłaty:"), korektaSposob_);
     correctionForm->addRow(QStringLiteral("Uwagi:"), uwagi_);
+    if (zmienKorekte_)
+        correctionForm->addRow(zmienKorekte_);
     correctionGroup_->setVisible(details != nullptr);
 
     auto* layout = new QVBoxLayout(this);
@@ -238,6 +245,33 @@ void Tfrmzmienplatnosc::zmienTytul()
     try {
         const InvoiceTitles::ChargeTitles titles = InvoiceTitles(db_).chargeTitles(charge);
         item->setText(1, titles.tytulFaktura.isEmpty() ? titles.zaco : titles.tytulFaktura);
+    } catch (const DbError& e) {
+        Messages::error(this, e.message());
+    }
+}
+
+void Tfrmzmienplatnosc::zmienKorekte()
+{
+    QTreeWidgetItem* item = charges_->currentItem();
+    if (!item)
+        return;
+    const qint64 charge = item->data(0, Qt::UserRole).toLongLong();
+    try {
+        Corrections corrections(db_, who_);
+        const std::optional<CorrectionView> correction = corrections.show(payment_.edit.idw);
+        if (!correction) {
+            Messages::error(this, Corrections::noCorrection);
+            return;
+        }
+        const auto line = std::find_if(correction->lines.cbegin(), correction->lines.cend(), [charge](const CorrectionLine& l) { return l.ido == charge; });
+        if (line == correction->lines.cend())
+            return;
+        CorrectionLineDialog dialog(*line, this);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return;
+        corrections.changeLine(payment_.edit.idw, charge, dialog.line().iloscKor, dialog.line().kwotaKor);
+    } catch (const CorrectionRefused& e) {
+        Messages::error(this, e.message());
     } catch (const DbError& e) {
         Messages::error(this, e.message());
     }

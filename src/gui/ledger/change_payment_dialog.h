@@ -48,6 +48,10 @@ public:
     void zmienTytul();
     // How the title dialog runs; tests answer it.
     std::function<int(QDialog&)> runDialog;
+    // "Zmień" of a correction: the selected charge's corrected quantity and
+    // amount ("Tytuł na fakturze"), stored at once with the correction's total.
+    QPushButton* zmienKorekteButton() const { return zmienKorekte_; }
+    void zmienKorekte();
     QGroupBox* correctionGroup() const { return correctionGroup_; }
     QLineEdit* korektaNumerEdit() const { return korektaNumer_; }
     QLineEdit* podstawaEdit() const { return podstawa_; }
@@ -78,6 +82,7 @@ private:
     QPushButton* zmienTytul_;
     QGroupBox* correctionGroup_;
     QLineEdit* korektaNumer_ = nullptr;
+    QPushButton* zmienKorekte_ = nullptr;
     QLabel* korektaWarning_ = nullptr;
     DateEdit* korektaData_ = nullptr;
     QLineEdit* podstawa_;
