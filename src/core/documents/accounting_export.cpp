@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -414,7 +415,11 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         const QString amount = amountText(p->list.kwota);
         const QString issued = day(p->list.dataWystawienia.isValid() ? p->list.dataWystawienia.date() : p->list.dataZaplaty);
 
-        for (const QString& text : {r.name, r.street, r.city, b.name, b.street, b.city, student}) {
+        QStringList texts{r.name, r.street, r.postcode, r.city, b.name, b.street, b.postcode, b.city, student};
+        for (const Charge& c : charges.value(p->list.idw))
+            texts << c.title;
+        texts.removeDuplicates();
+        for (const QString& text : texts) {
             const QList<char32_t> lacking = Windows1250::missing(text);
             if (tpl.windows1250 && !lacking.isEmpty()) {
                 QStringList chars;

@@ -5,15 +5,16 @@
 namespace {
 using WorkbookExport::Cell;
 
-// The currency column when the amounts need one, and the amount column's own.
-bool mixed(const CurrencyTotals& totals)
+// The currencies of the rows: one means the amount column shows it, more
+// need a currency column.
+template <typename Row>
+QList<int> currencies(const QList<Row>& rows)
 {
-    return totals.size() > 1;
-}
-
-int onlyLcid(const CurrencyTotals& totals)
-{
-    return totals.isEmpty() ? 1045 : totals.firstKey();
+    QList<int> codes;
+    for (const Row& r : rows)
+        if (!codes.contains(r.lcid))
+            codes << r.lcid;
+    return codes;
 }
 
 Cell dateCell(const QDate& d)
@@ -26,11 +27,12 @@ WorkbookExport::Sheet issuedDocumentsSheet(const IssuedDocumentList& list)
 {
     WorkbookExport::Sheet sheet;
     sheet.name = QStringLiteral("Faktury księgowe");
-    const bool currency = mixed(list.totals);
+    const QList<int> codes = currencies(list.rows);
+    const bool currency = codes.size() > 1;
     for (const QString& t : {QStringLiteral("Student"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Tytuł"),
                              QStringLiteral("Numer")})
         sheet.columns.append({t});
-    sheet.columns.append({QStringLiteral("Kwota"), onlyLcid(list.totals)});
+    sheet.columns.append({QStringLiteral("Kwota"), codes.size() == 1 ? codes.first() : 1045});
     if (currency)
         sheet.columns.append({QStringLiteral("Waluta")});
     for (const QString& t : {QStringLiteral("Sposób zapłaty"), QStringLiteral("Data zapłaty"), QStringLiteral("Data wystawienia")})
@@ -49,10 +51,11 @@ WorkbookExport::Sheet proformaSheet(const ProformaList& list)
 {
     WorkbookExport::Sheet sheet;
     sheet.name = QStringLiteral("Faktury pro-forma");
-    const bool currency = mixed(list.totals);
+    const QList<int> codes = currencies(list.rows);
+    const bool currency = codes.size() > 1;
     for (const QString& t : {QStringLiteral("Imię"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Numer")})
         sheet.columns.append({t});
-    sheet.columns.append({QStringLiteral("Kwota"), onlyLcid(list.totals)});
+    sheet.columns.append({QStringLiteral("Kwota"), codes.size() == 1 ? codes.first() : 1045});
     if (currency)
         sheet.columns.append({QStringLiteral("Waluta")});
     for (const QString& t : {QStringLiteral("Sposób zapłaty"), QStringLiteral("Data zapłaty"), QStringLiteral("Data wystawienia")})

@@ -4,7 +4,7 @@
 #include "core/export/workbook_export.h"
 
 // The two lists as workbook sheets, columns as the page's grids show them.
-// A list with amounts in more than one currency gets a "Waluta" column, so
-// that no euro amount reads as złoty.
+// Rows in more than one currency get a "Waluta" column, so that no euro
+// amount reads as złoty.
 WorkbookExport::Sheet issuedDocumentsSheet(const IssuedDocumentList& list);
 WorkbookExport::Sheet proformaSheet(const ProformaList& list);

@@ -1,7 +1,7 @@
 #include "core/data/settings.h"
 #include "core/documents/accounting_export.h"
 #include "core/documents/articles.h"
-#include "documents/document_fixture.h"
+#include "core/documents/document_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +260,7 @@ TEST_F(AccountingExportTest, RefusalsWriteNoFile)
     EXPECT_EQ(refused(QDate(2026, 11, 10), QDate(2026, 11, 12), target()), QStringLiteral("Żadnej wpłaty okresu nie można wyeksportować."));
     // A folder that does not exist.
     EXPECT_FALSE(refused(QDate(2026, 11, 1), QDate(2026, 11, 30), home() + QStringLiteral("nie/ma/takiego")).isEmpty());
+    const int articles = db().scalar(QStringLiteral("select count(*) from artsp")).toInt();
 
     // A student id of 100000 would share its contact number with another role's.
     db().exec(QStringLiteral("update wplaty set idplatnika=0 where IDW= :w"), {{QStringLiteral("w"), lastDay}});
@@ -267,7 +268,7 @@ TEST_F(AccountingExportTest, RefusalsWriteNoFile)
     db().exec(QStringLiteral("update studenci set ID= :b where ID= :a"), {{QStringLiteral("b"), big}, {QStringLiteral("a"), anna}});
     db().exec(QStringLiteral("update wplaty set IDStudenta= :b where IDStudenta= :a"), {{QStringLiteral("b"), big}, {QStringLiteral("a"), anna}});
     EXPECT_TRUE(refused(QDate(2026, 11, 1), QDate(2026, 11, 30), target()).contains(QStringLiteral("student 100000")));
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from artsp")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from artsp")).toInt(), articles) << "refused before any article is added";
 }
 
 TEST_F(AccountingExportTest, TemplateMissingOrDamaged)

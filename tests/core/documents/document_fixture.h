@@ -4,6 +4,7 @@
 #include "support/test_database.h"
 
 #include <QFile>
+#include <QHash>
 
 // Students, payers, payments with their documents and charges, written as
 // the ledger writes them, for the document lists and the exports.
@@ -52,11 +53,13 @@ protected:
                 {QStringLiteral("p"), p.payer},
                 {QStringLiteral("o"), p.recipient}})
             .exec();
-        return q.insertedKey();
+        const qint64 idw = q.insertedKey();
+        paidOn_.insert(idw, p.paid);
+        return idw;
     }
     qint64 document(qint64 idw, int numer, const QString& status = {}, const QDate& date = {}, const std::optional<Money>& kwotaKor = {})
     {
-        const QDate d = date.isValid() ? date : db().scalar(QStringLiteral("select DataZaplaty from wplaty where IDW= :w"), {{QStringLiteral("w"), idw}}).toDate();
+        const QDate d = date.isValid() ? date : paidOn_.value(idw);
         Query q(db(), db().dialect().returningKey(QStringLiteral("insert into faktury (IDWplaty, Tytulem, Numer, status, data, KtoWys, KwotaKor) "
                                                                  "values (:w, 'Czesne', :n, :s, :d, 'Jan Kasjer', :k)"),
                                                   QStringLiteral("IDFaktury")));
@@ -80,6 +83,8 @@ protected:
                    {QStringLiteral("l"), lcid},
                    {QStringLiteral("t"), tytulFaktura.isEmpty() ? SqlValue() : SqlValue(tytulFaktura)}});
     }
+    QHash<qint64, QDate> paidOn_;
+
     // The opening of the accounting system's import file, in its code page.
     void writeTemplate(const QByteArray& bytes = {})
     {

@@ -1,5 +1,5 @@
 #include "core/documents/issued_documents.h"
-#include "documents/document_fixture.h"
+#include "core/documents/document_fixture.h"
 
 namespace {
 class IssuedDocumentsTest : public DocumentFixture {
