@@ -49,7 +49,7 @@ void BM_YearList(benchmark::State& state)
     fillDocumentPartyTexts(*database(), QDate(year, 1, 1), QDate(year, 12, 31));
     qsizetype rows = 0;
     for (auto _ : state)
-        rows = listIssuedDocuments(*database(), {QDate(year, 1, 1), QDate(year, 12, 31)}).rows.size();
+        rows = listIssuedDocuments(*database(), {QDate(year, 1, 1), QDate(year, 12, 31), false, {}}).rows.size();
     state.counters["rows"] = double(rows);
 }
 

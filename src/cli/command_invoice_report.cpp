@@ -27,7 +27,7 @@ int commandInvoiceReport(CliContext& context)
         return 1;
     }
     auto db = context.openDatabase();
-    const IssuedDocumentsReport data = gatherIssuedDocumentsReport(*db, {from, to, withTerm});
+    const IssuedDocumentsReport data = gatherIssuedDocumentsReport(*db, {from, to, withTerm, {}});
     const QString file = o->value(QStringLiteral("pdf"));
     if (const QString failure = saveReportPdf(issuedDocumentsReport(data), file); !failure.isEmpty()) {
         err() << failure << "\n";

@@ -167,7 +167,7 @@ void IssuedDocumentsPage::build()
     pages_->setCurrentIndex(1);
     repaint();
     try {
-        const IssuedDocumentList list = listIssuedDocuments(data_.adoc(), {from, to, zTerminem->isChecked()});
+        const IssuedDocumentList list = listIssuedDocuments(data_.adoc(), {from, to, zTerminem->isChecked(), {}});
         documents_.setRows(list.rows);
         suma->setText(totalsCaption(list.totals));
         const ProformaList pro = listProformas(data_.adoc(), from, to, ukryjOplacone->isChecked() ? ProformaPaid::Unpaid : ProformaPaid::All);
@@ -213,7 +213,7 @@ void IssuedDocumentsPage::print()
         return;
     }
     try {
-        showReport(issuedDocumentsReport(gatherIssuedDocumentsReport(data_.adoc(), {from, to, zTerminem->isChecked()})));
+        showReport(issuedDocumentsReport(gatherIssuedDocumentsReport(data_.adoc(), {from, to, zTerminem->isChecked(), {}})));
     } catch (const DbError& e) {
         Messages::error(this, e.message());
     }

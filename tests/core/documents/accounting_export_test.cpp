@@ -59,7 +59,7 @@ protected:
         Settings::setText(QStringLiteral("sprzedawca/nip"), QStringLiteral("676-00-00-000"));
         writeTemplate();
     }
-    QString target() { return home() + QStringLiteral("out/listopad"); }
+    QString target() { return home() + QStringLiteral("listopad"); }
     // November: a payment with two charges and a payer named with "&" and
     // quotes, printed on the last day in the afternoon; a student's own payment
     // listed by its payment date; a euro payment, one without an invoice and
@@ -99,7 +99,7 @@ TEST_F(AccountingExportTest, WritesTheMonthAndListsWhatItLeftOut)
 {
     november();
     const AccountingExport e = writeAccountingExport(db(), QDate(2026, 11, 1), QDate(2026, 11, 30), target());
-    ASSERT_TRUE(e.failure.isEmpty()) << e.failure;
+    ASSERT_TRUE(e.failure.isEmpty()) << e.failure.toStdString();
     EXPECT_EQ(e.file, target() + QStringLiteral(".xml"));
     EXPECT_EQ(e.exported, 2);
     EXPECT_EQ(e.total, Money::fromGrosze(175050));
@@ -122,7 +122,7 @@ TEST_F(AccountingExportTest, WritesTheMonthAndListsWhatItLeftOut)
     EXPECT_EQ(xmllint(e.file), QString());
     QString error;
     const QList<Element> elements = parse(bytes, &error);
-    ASSERT_TRUE(error.isEmpty()) << error;
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
     // The documents: the student's own payment first (the earlier listing date).
     QList<Element> docs;
@@ -200,7 +200,7 @@ TEST_F(AccountingExportTest, ArticlesAreAddedOnceAndReused)
     november();
     ASSERT_TRUE(writeAccountingExport(db(), QDate(2026, 11, 1), QDate(2026, 11, 30), target()).failure.isEmpty());
     const AccountingExport again = writeAccountingExport(db(), QDate(2026, 11, 1), QDate(2026, 11, 30), target());
-    ASSERT_TRUE(again.failure.isEmpty()) << again.failure;
+    ASSERT_TRUE(again.failure.isEmpty()) << again.failure.toStdString();
     EXPECT_TRUE(again.articlesAdded.isEmpty());
     EXPECT_EQ(listArticles(db()).size(), 2);
     // Titles differing only in case are different articles.
@@ -233,11 +233,11 @@ TEST_F(AccountingExportTest, CharactersOutsideTheCodePageBecomeReferencesAndWarn
     document(idw, 1);
     charge(s, idw, Money::fromWhole(10), QStringLiteral("Opłata €"));
     const AccountingExport e = writeAccountingExport(db(), QDate(2026, 11, 1), QDate(2026, 11, 30), target());
-    ASSERT_TRUE(e.failure.isEmpty()) << e.failure;
+    ASSERT_TRUE(e.failure.isEmpty()) << e.failure.toStdString();
     EXPECT_TRUE(e.content.contains("&#216;rsted")) << e.content.toStdString();
     EXPECT_FALSE(e.content.contains('\x1A'));
     ASSERT_EQ(e.warnings.size(), 1);
-    EXPECT_TRUE(e.warnings[0].contains(QStringLiteral("Ø (U+00D8)"))) << e.warnings[0];
+    EXPECT_TRUE(e.warnings[0].contains(QStringLiteral("Ø (U+00D8)"))) << e.warnings[0].toStdString();
     // ü and € exist in the code page and are written as bytes.
     EXPECT_TRUE(e.content.contains("J\xFCrgen"));
     EXPECT_TRUE(e.content.contains("Op\xB3" "ata \x80"));
@@ -252,7 +252,7 @@ TEST_F(AccountingExportTest, RefusalsWriteNoFile)
     november();
     const auto refused = [&](const QDate& from, const QDate& to, const QString& out) {
         const AccountingExport e = writeAccountingExport(db(), from, to, out);
-        EXPECT_FALSE(QFile::exists(out + QStringLiteral(".xml"))) << out;
+        EXPECT_FALSE(QFile::exists(out + QStringLiteral(".xml"))) << out.toStdString();
         return e.failure;
     };
     EXPECT_TRUE(refused(QDate(2026, 11, 30), QDate(2026, 11, 1), target()).startsWith(QStringLiteral("Data początkowa okresu (30.11.2026)")));
@@ -283,7 +283,7 @@ TEST_F(AccountingExportTest, TemplateMissingOrDamaged)
     for (const auto& [bytes, message] : cases) {
         writeTemplate(bytes);
         const AccountingExport e = writeAccountingExport(db(), QDate(2026, 11, 1), QDate(2026, 11, 30), target());
-        EXPECT_TRUE(e.failure.contains(message)) << e.failure;
+        EXPECT_TRUE(e.failure.contains(message)) << e.failure.toStdString();
         EXPECT_FALSE(QFile::exists(target() + QStringLiteral(".xml")));
     }
     QFile::remove(home() + QStringLiteral("xml1.dat"));

@@ -40,7 +40,7 @@ TEST_F(IssuedDocumentsTest, ListsThePeriodWithItsLastDayAndCountsCorrectionsOnce
     const qint64 nextYear = payment({anna, Money::fromWhole(70), QDate(2027, 1, 1)});
     document(nextYear, 1);
 
-    const IssuedDocumentList list = listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    const IssuedDocumentList list = listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31), false, {}});
     ASSERT_EQ(list.rows.size(), 4);
     QStringList numbers;
     for (const IssuedDocumentRow& r : list.rows)
@@ -60,7 +60,7 @@ TEST_F(IssuedDocumentsTest, ListsThePeriodWithItsLastDayAndCountsCorrectionsOnce
     // Stored, and a stored text is not rewritten.
     db().exec(QStringLiteral("update faktury set Student='ręcznie' where IDWplaty= :w"), {{QStringLiteral("w"), first}});
     EXPECT_EQ(fillDocumentPartyTexts(db(), QDate(2026, 1, 1), QDate(2026, 12, 31)), 0);
-    EXPECT_EQ(listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31)}).rows[3].student, QStringLiteral("ręcznie"));
+    EXPECT_EQ(listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31), false, {}}).rows[3].student, QStringLiteral("ręcznie"));
     // Emptied by a change of the payer, written afresh.
     db().exec(QStringLiteral("update faktury set Platnik=null where IDWplaty= :w"), {{QStringLiteral("w"), first}});
     EXPECT_EQ(fillDocumentPartyTexts(db(), QDate(2026, 1, 1), QDate(2026, 12, 31)), 1);
@@ -74,7 +74,7 @@ TEST_F(IssuedDocumentsTest, ListsThePeriodWithItsLastDayAndCountsCorrectionsOnce
 
     // Only documents with a payment term.
     db().exec(QStringLiteral("update wplaty set zterminem=1 where IDW= :w"), {{QStringLiteral("w"), euro}});
-    EXPECT_EQ(listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31), true}).rows.size(), 1);
+    EXPECT_EQ(listIssuedDocuments(db(), {QDate(2026, 1, 1), QDate(2026, 12, 31), true, {}}).rows.size(), 1);
 }
 
 TEST_F(IssuedDocumentsTest, ProformaSwitchHidesThePaidOnes)

@@ -69,7 +69,7 @@ TEST_F(Fa3Test, StudentAndPayerInvoicesValidateAgainstTheSchema)
     const QString schema = schemaCopy(home() + QStringLiteral("schema"));
     for (qint64 idw : {own, byFirm}) {
         const Fa3Gathered g = gatherFa3(db(), idw);
-        ASSERT_TRUE(g.invoice) << g.problems.join(QStringLiteral("; "));
+        ASSERT_TRUE(g.invoice) << g.problems.join(QStringLiteral("; ")).toStdString();
         const QString file = home() + QStringLiteral("fa3-%1.xml").arg(idw);
         ASSERT_EQ(writeFa3(*g.invoice, file, true), QString());
         EXPECT_EQ(xmllintSchema(schema, file), QString());
@@ -112,7 +112,7 @@ TEST_F(Fa3Test, PaymentsThatCannotBeExpressedAreRefused)
     for (const auto& [idw, reason] : cases) {
         const Fa3Gathered g = gatherFa3(db(), idw);
         EXPECT_FALSE(g.invoice) << idw;
-        EXPECT_TRUE(g.problems.join(QLatin1Char(';')).contains(reason)) << g.problems.join(QLatin1Char(';'));
+        EXPECT_TRUE(g.problems.join(QLatin1Char(';')).contains(reason)) << g.problems.join(QLatin1Char(';')).toStdString();
     }
     // Refused before the printed invoice's data fixed an issue date.
     EXPECT_TRUE(db().scalar(QStringLiteral("select DataWystawieniaFaktury from wplaty where IDW= :w"), {{QStringLiteral("w"), euro}}).isNull());
@@ -138,7 +138,7 @@ TEST_F(Fa3Test, OwnRulesRefuseBeforeWriting)
         spoil(bad);
         const QString file = home() + QStringLiteral("zla.xml");
         const QString failure = writeFa3(bad, file, true);
-        EXPECT_TRUE(failure.contains(reason)) << failure;
+        EXPECT_TRUE(failure.contains(reason)) << failure.toStdString();
         EXPECT_FALSE(QFile::exists(file));
     }
     // The schema itself refuses what our rules would let through.

@@ -59,7 +59,7 @@ TEST_F(DocumentPagesTest, IssuedDocumentsPageListsSearchesSavesAndPrints)
     page.build();
     ASSERT_EQ(page.faktury->model()->rowCount(), 3);
     EXPECT_EQ(page.faktury->model()->index(0, 5).data().toString(), QStringLiteral("130/4471/P/2026"));
-    EXPECT_TRUE(page.suma->text().startsWith(QStringLiteral("Suma: 600"))) << page.suma->text();
+    EXPECT_TRUE(page.suma->text().startsWith(QStringLiteral("Suma: 600"))) << page.suma->text().toStdString();
 
     // "Ukryj opłacone" is ticked: the unpaid pro-forma shows.
     ASSERT_EQ(page.proforma->model()->rowCount(), 1);
