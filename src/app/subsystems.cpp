@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
 #include "gui/invoicing/correction_menu.h"
+#include "gui/documents/document_pages.h"
 #include "gui/invoicing/invoice_print_menu.h"
 #include "gui/invoicing/proforma_tab.h"
 #include "gui/ledger/additional_data_page.h"
@@ -33,6 +34,7 @@ void registerSubsystems()
     registerProFormaTab();
     registerTuitionPages();
     registerStatementWindows();
+    registerDocumentPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

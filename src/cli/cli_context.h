@@ -76,3 +76,10 @@ int commandUser(CliContext& context);
 int commandUpdate(CliContext& context);
 // update notes: printed by the sibling program, as invoice print.
 int commandUpdateNotes(CliContext& context);
+// invoice list/xlsx/report/fa3 and proforma list: the issued-documents lists.
+int commandInvoiceDocuments(CliContext& context);
+int commandInvoiceReport(CliContext& context);
+int commandInvoiceFa3(CliContext& context);
+int commandProformaList(CliContext& context);
+int commandExport(CliContext& context);
+int commandArticles(CliContext& context);

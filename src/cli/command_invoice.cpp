@@ -12,7 +12,11 @@
 #include <QJsonObject>
 
 namespace {
-const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate | --correction] [--previous-surname]\n";
+const char* const usage = "Użycie: invoice print IDW... --pdf PLIK|KATALOG [--duplicate | --correction] [--previous-surname]\n"
+                          "       invoice list --from D --to D [--number POCZĄTEK] [--with-term] [--json]\n"
+                          "       invoice report --from D --to D --pdf PLIK [--with-term]\n"
+                          "       invoice xlsx --from D --to D --out PLIK.xlsx\n"
+                          "       invoice fa3 IDW... --out PLIK|KATALOG [--validate]\n";
 
 void report(const CliContext& context, qint64 idw, const QString& number, const QString& file)
 {
@@ -29,6 +33,13 @@ void report(const CliContext& context, qint64 idw, const QString& number, const 
 // them; one file per payment into a folder, or all of them into one file.
 int commandInvoice(CliContext& context)
 {
+    const QString verb = context.args.value(0);
+    if (verb == QLatin1String("report"))
+        return commandInvoiceReport(context);
+    if (verb == QLatin1String("list") || verb == QLatin1String("xlsx"))
+        return commandInvoiceDocuments(context);
+    if (verb == QLatin1String("fa3"))
+        return commandInvoiceFa3(context);
     // The switches take no value; the rest are options with values.
     QStringList args = context.args;
     const bool duplicate = args.removeAll(QStringLiteral("--duplicate")) > 0;

@@ -266,6 +266,9 @@ int issue(CliContext& context, qint64 idfp, const CliOptions& o, bool dryRun)
 // proforma: the student's pro-forma invoices.
 int commandProforma(CliContext& context)
 {
+    // The office's list of a period, not one student's.
+    if (context.args.contains(QStringLiteral("--from")) || context.args.contains(QStringLiteral("--to")))
+        return commandProformaList(context);
     QStringList args = context.args;
     context.json = args.removeAll(QStringLiteral("--json")) > 0 || context.json;
     const bool dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;

@@ -61,6 +61,9 @@ const char* const usage =
     "  correction show|delete IDW | date IDW D [--number N] | line IDW IDO (--withdraw|--reprice K|--restore)\n"
     "                                         korekty faktur i not odsetkowych\n"
     "  proforma add|list|show|change|delete|line|print|issue|bind ...   faktury pro-forma studenta\n"
+    "  invoice list|xlsx|report --from D --to D ...   wystawione dokumenty okresu: lista, arkusz, raport PDF\n"
+    "  invoice fa3 IDW... --out PLIK|KATALOG [--validate]   faktury ustrukturyzowane FA(3) wpłat\n"
+    "  proforma list --from D --to D [--paid|--unpaid|--all] [--json]   faktury pro-forma okresu\n"
     "  statement analyse PLIK [--format csv|mt940|camt053] [--old-layout] [--json] [--dry-run]\n"
     "                                         analiza wyciągu: student i obciążenia każdej wpłaty\n"
     "  statement post PLIK [--format F] [--accept-suggestions] [--old-layout] [--json]   wprowadza do bazy dopasowane wpłaty wyciągu\n"
@@ -90,6 +93,8 @@ const char* const usage =
     "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
     "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
+    "  export accounting --from D --to D --out PLIK.xml [--dry-run] [--json]   plik eksportu do systemu księgowego\n"
+    "  articles list [--json]                 artykuły systemu księgowego (tabela artsp)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -125,6 +130,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
         {QStringLiteral("update"), commandUpdate},
+        {QStringLiteral("export"), commandExport},
+        {QStringLiteral("articles"), commandArticles},
     };
     return table;
 }

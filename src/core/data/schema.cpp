@@ -28,6 +28,7 @@ const std::vector<Migration>& allMigrations()
         migrationReadPathIndexes(),
         migrationSenderAccounts(),
         migrationStudentRowFreeSpace(),
+        migrationAccountingArticles(),
     };
     return list;
 }

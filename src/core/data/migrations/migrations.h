@@ -23,3 +23,4 @@ Migration migrationPendingInvoicesIndex();
 Migration migrationReadPathIndexes();
 Migration migrationSenderAccounts();
 Migration migrationStudentRowFreeSpace();
+Migration migrationAccountingArticles();
