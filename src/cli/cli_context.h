@@ -72,3 +72,9 @@ int commandUser(CliContext& context);
 int commandUpdate(CliContext& context);
 // update notes: printed by the sibling program, as invoice print.
 int commandUpdateNotes(CliContext& context);
+// Debt collection; dunning and debtors are drawn by the sibling program.
+int commandDunning(CliContext& context);
+int commandDebtors(CliContext& context);
+int commandLetter(CliContext& context);
+int commandDemands(CliContext& context);
+int commandStudentHold(CliContext& context, const QStringList& args);

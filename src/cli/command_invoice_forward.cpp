@@ -42,3 +42,13 @@ int commandUpdateNotes(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandDunning(CliContext&)
+{
+    return forwardToPrinting();
+}
+
+int commandDebtors(CliContext&)
+{
+    return forwardToPrinting();
+}
