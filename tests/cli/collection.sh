@@ -51,7 +51,8 @@ PY
 run letter make --student 1 --kind 2 --values | grep -q '"<<rokAkademicki>>":""' || fail "values"
 [ -z "$(ls "$home"/*.docx 2>/dev/null)" ] || fail "values wrote a file"
 run letter make --student 1 --kind 1 --out "$home/list" --no-pdf > /dev/null || fail "letter make"
-unzip -p "$home/list.docx" word/document.xml | grep -q "Szanowna Pani, saldo 1250,5 zł" || fail "letter text"
+python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())' "$home/list.docx" |
+  grep -q "Szanowna Pani, saldo 1250,5<" || fail "letter text"
 run letter make --student 1 --kind 1 --out "$home/list" --no-pdf 2>"$home/err" && fail "existing letter replaced"
 grep -q "już istnieje" "$home/err" || fail "existing letter message"
 run letter make --student 2 --kind 1 --out "$home/nowak" --no-pdf 2>"$home/err" && fail "letter for a student who owes nothing"

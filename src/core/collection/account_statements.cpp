@@ -12,9 +12,7 @@
 namespace {
 int lcidOf(const Query& q)
 {
-    const QString text = q.text(QStringLiteral("lcid")).trimmed();
-    const int code = text.toInt();
-    return text.isEmpty() || code < 100 ? 1045 : code;
+    return normaliseLcid(q.value(QStringLiteral("lcid")));
 }
 
 QList<StatementCharge> charges(Database& db, const QString& sql, SqlParams params)
@@ -126,7 +124,8 @@ QList<StatementPayment> AccountStatements::payments(Database& db, qint64 student
         const auto charge = settled.constFind(p.idw);
         if (charge != settled.constEnd()) {
             p.due = charge->due;
-            p.lateDays = statementLateDays(p.due, p.paid);
+            // A scholarship settles on its own terms: never late.
+            p.lateDays = p.scholarship ? 0 : statementLateDays(p.due, p.paid);
             p.interest = statementInterest(jakieodsetki, charge->kwota, p.due, p.paid, p.scholarship, rates);
             p.interestText = p.scholarship ? QStringLiteral("0 zł") : statementInterestText(p.interest, p.due, p.paid);
         } else {

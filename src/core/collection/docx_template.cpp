@@ -9,7 +9,11 @@
 #include <zip.h>
 
 namespace {
-const QString wordNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+// The parts are read without namespace processing, so that every namespace
+// declaration (those that only mc:Ignorable names too) is written back as it
+// was; the word processor's prefix for its own elements is always "w".
+const QString paragraphTag = QStringLiteral("w:p");
+const QString textTag = QStringLiteral("w:t");
 
 struct Entry {
     QByteArray name;
@@ -101,7 +105,7 @@ bool isTextPart(const QByteArray& name)
 QDomElement enclosingParagraph(QDomNode node)
 {
     for (node = node.parentNode(); !node.isNull(); node = node.parentNode())
-        if (node.isElement() && node.localName() == QLatin1String("p") && node.namespaceURI() == wordNs)
+        if (node.isElement() && node.nodeName() == paragraphTag)
             return node.toElement();
     return {};
 }
@@ -111,7 +115,7 @@ QDomElement enclosingParagraph(QDomNode node)
 QList<QDomElement> ownTexts(const QDomElement& paragraph)
 {
     QList<QDomElement> texts;
-    const QDomNodeList all = paragraph.elementsByTagNameNS(wordNs, QStringLiteral("t"));
+    const QDomNodeList all = paragraph.elementsByTagName(textTag);
     for (int i = 0; i < all.size(); ++i) {
         const QDomElement t = all.at(i).toElement();
         if (enclosingParagraph(t) == paragraph)
@@ -126,7 +130,7 @@ void setText(QDomElement& t, const QString& text)
         t.removeChild(t.firstChild());
     t.appendChild(t.ownerDocument().createTextNode(text));
     // Leading and trailing blanks of a value would otherwise be dropped.
-    t.setAttributeNS(QStringLiteral("http://www.w3.org/XML/1998/namespace"), QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
 }
 
 int fillParagraph(const QDomElement& paragraph, const QRegularExpression& pattern, const QHash<QString, QString>& values)
@@ -209,7 +213,7 @@ DocxTemplate::Filled DocxTemplate::fill(const QString& templateFile, const QList
         QDomDocument doc;
         QString error;
         int errorLine = 0;
-        if (!doc.setContent(e.bytes, true, &error, &errorLine)) {
+        if (!doc.setContent(e.bytes, false, &error, &errorLine)) {
             result.problem = QStringLiteral("Dokument MS Word %1 jest uszkodzony (%2, wiersz %3).")
                                  .arg(QDir::toNativeSeparators(templateFile), QString::fromLatin1(e.name), QString::number(errorLine));
             return result;
@@ -217,7 +221,7 @@ DocxTemplate::Filled DocxTemplate::fill(const QString& templateFile, const QList
         if (values.isEmpty())
             continue;
         int replaced = 0;
-        const QDomNodeList paragraphs = doc.elementsByTagNameNS(wordNs, QStringLiteral("p"));
+        const QDomNodeList paragraphs = doc.elementsByTagName(paragraphTag);
         for (int i = 0; i < paragraphs.size(); ++i)
             replaced += fillParagraph(paragraphs.at(i).toElement(), pattern, byName);
         if (replaced > 0) {
@@ -249,9 +253,9 @@ QString DocxTemplate::text(const QByteArray& docx, QString* problem)
         if (e.isDir || !isTextPart(e.name))
             continue;
         QDomDocument doc;
-        if (!doc.setContent(e.bytes, true))
+        if (!doc.setContent(e.bytes, false))
             continue;
-        const QDomNodeList paragraphs = doc.elementsByTagNameNS(wordNs, QStringLiteral("p"));
+        const QDomNodeList paragraphs = doc.elementsByTagName(paragraphTag);
         for (int i = 0; i < paragraphs.size(); ++i) {
             QString line;
             for (const QDomElement& t : ownTexts(paragraphs.at(i).toElement()))

@@ -70,7 +70,7 @@ TEST_F(AccountStatementsTest, PaymentsWithDaysLateInterestAndInvoice)
     EXPECT_EQ(rows[1].lateDays, 0);
     EXPECT_EQ(rows[1].interestText, QStringLiteral("0 zł"));
     EXPECT_EQ(rows[1].invoiceNumber, QString());
-    EXPECT_EQ(rows[2].lateDays, 20);
+    EXPECT_EQ(rows[2].lateDays, 0);
     EXPECT_EQ(rows[2].interestText, QStringLiteral("0 zł"));
     EXPECT_FALSE(rows[3].due.isValid());
     EXPECT_EQ(rows[3].interestText, QStringLiteral("0 zł"));

@@ -219,9 +219,14 @@ TEST_F(CollectionWindowsTest, StatementsAndLettersFromTheCardMenus)
     EXPECT_EQ(printed, 1);
     runMenu(CardExtensions::Menu::Wplaty, QStringLiteral("Blankiety..."));
     EXPECT_GE(slips, 1);
-    QFile slip(home() + QStringLiteral("blankiet1.pdf"));
-    ASSERT_TRUE(slip.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdfText(slip.readAll()).simplified().contains(QStringLiteral("jeden tysiąc złotych 00/100")));
+    // One job per slip; the charge added above has its slip with the amount in words.
+    bool found = false;
+    for (int i = 1; i <= slips; ++i) {
+        QFile slip(home() + QStringLiteral("blankiet%1.pdf").arg(i));
+        ASSERT_TRUE(slip.open(QIODevice::ReadOnly));
+        found = found || pdfText(slip.readAll()).simplified().contains(QStringLiteral("jeden tysiąc złotych 00/100"));
+    }
+    EXPECT_TRUE(found);
     runMenu(CardExtensions::Menu::Wplaty, QStringLiteral("Wpłaty..."));
     EXPECT_EQ(printed, 2);
 
