@@ -43,7 +43,9 @@ ReportBand pageFooter()
 }
 
 // The title, the student and the column headings in white on black.
-void titleBand(Report& report, const QString& title, const StatementStudent& s, const QList<std::pair<qreal, QString>>& columns)
+// Headings that do not fit their column wrap onto a second line.
+void titleBand(Report& report, const QString& title, const StatementStudent& s, const QList<std::pair<qreal, QString>>& columns,
+               qreal headingHeightMm = 7)
 {
     ReportBand band(26);
     band.text(QRectF(0, 0, width, 7), title, font(14, true));
@@ -52,12 +54,12 @@ void titleBand(Report& report, const QString& title, const StatementStudent& s, 
     band.text(QRectF(0, 18, width, 4.5), s.specjalnosc, font(9));
     report.addHeading(band, false);
 
-    ReportBand headings(7);
-    headings.frame(QRectF(0, 0, width, 6.5), 0.1);
+    ReportBand headings(headingHeightMm);
+    headings.frame(QRectF(0, 0, width, headingHeightMm - 0.5), 0.1);
     for (int i = 0; i < columns.size(); ++i) {
         const qreal x = columns[i].first;
         const qreal next = i + 1 < columns.size() ? columns[i + 1].first : width;
-        headings.text(QRectF(x + 0.8, 0.8, next - x - 1.6, 5.5), columns[i].second, font(8, true));
+        headings.text(QRectF(x + 0.8, 0.8, next - x - 1.6, 3.5), columns[i].second, font(headingHeightMm > 7 ? 7 : 8, true)).wrap = true;
     }
     report.addHeading(headings);
 }
@@ -134,7 +136,7 @@ Report paymentsStatementReport(const StatementStudent& s, const QList<StatementP
         {0, QStringLiteral("LP")},           {9, QStringLiteral("Tytuł obciążenia")}, {58, QStringLiteral("Data wymagalnośći")},
         {82, QStringLiteral("Kwota wpłaty")}, {110, QStringLiteral("Data wpłaty")},       {132, QStringLiteral("Ilość dni zwłoki")},
         {152, QStringLiteral("Kwota odsetek")}, {172, QStringLiteral("Numer faktury")}};
-    titleBand(report, QStringLiteral("  Twoje wpłaty:"), s, columns);
+    titleBand(report, QStringLiteral("  Twoje wpłaty:"), s, columns, 10);
     int n = 0;
     const QFont body = font(8);
     for (const StatementPayment& p : payments) {

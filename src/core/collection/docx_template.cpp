@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 #include <zip.h>
 
@@ -248,6 +249,8 @@ QString DocxTemplate::text(const QByteArray& docx, QString* problem)
     const QString readProblem = readZip(path, entries);
     if (problem)
         *problem = readProblem;
+    // The body first, then the headers and footers.
+    std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) { return e.name == "word/document.xml"; });
     QStringList lines;
     for (const Entry& e : entries) {
         if (e.isDir || !isTextPart(e.name))

@@ -32,6 +32,7 @@ TfrmWezwanie::TfrmWezwanie(TdaneDB& data, qint64 student, const QString& email, 
 {
     setObjectName(QStringLiteral("TfrmWezwanie"));
     setWindowTitle(QStringLiteral("Wezwanie do zapłaty"));
+    setMinimumWidth(460);
     wydrukuj = new QRadioButton(QStringLiteral("Wydrukuj"), this);
     zapiszPdf = new QRadioButton(QStringLiteral("Zapisz do PDF"), this);
     wyslij = new QRadioButton(QStringLiteral("Wyślij mailem"), this);

@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -70,8 +71,9 @@ protected:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(home() + QStringLiteral("blankiet%1.pdf").arg(++slips));
         };
-        student = db().scalar(QStringLiteral("select min(ID) from studenci where status=0 and saldo<0")).toLongLong();
-        db().exec(QStringLiteral("update studenci set Plec='Kobieta', [E-mail]='dluznik@example.pl' where ID= :id"), {{QStringLiteral("id"), student}});
+        student = db().scalar(QStringLiteral("select min(ID) from studenci where status=0")).toLongLong();
+        db().exec(QStringLiteral("update studenci set Plec='Kobieta', [E-mail]='dluznik@example.pl', Saldo= :s where ID= :id"),
+                  {{QStringLiteral("s"), Money::fromWhole(-1250)}, {QStringLiteral("id"), student}});
     }
     void TearDown() override
     {
