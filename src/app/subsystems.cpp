@@ -6,6 +6,7 @@
 #include "core/register/register_subsystem.h"
 #include "gui/invoicing/correction_menu.h"
 #include "gui/documents/document_pages.h"
+#include "gui/collection/collection_registration.h"
 #include "gui/invoicing/invoice_print_menu.h"
 #include "gui/invoicing/proforma_tab.h"
 #include "gui/ledger/additional_data_page.h"
@@ -35,6 +36,7 @@ void registerSubsystems()
     registerTuitionPages();
     registerStatementWindows();
     registerDocumentPages();
+    registerCollectionPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

@@ -83,3 +83,9 @@ int commandInvoiceFa3(CliContext& context);
 int commandProformaList(CliContext& context);
 int commandExport(CliContext& context);
 int commandArticles(CliContext& context);
+// Debt collection; dunning and debtors are drawn by the sibling program.
+int commandDunning(CliContext& context);
+int commandDebtors(CliContext& context);
+int commandLetter(CliContext& context);
+int commandDemands(CliContext& context);
+int commandStudentHold(CliContext& context, const QStringList& args);

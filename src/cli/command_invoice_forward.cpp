@@ -47,3 +47,13 @@ int commandProformaPrint(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandDunning(CliContext&)
+{
+    return forwardToPrinting();
+}
+
+int commandDebtors(CliContext&)
+{
+    return forwardToPrinting();
+}

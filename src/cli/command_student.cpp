@@ -18,6 +18,7 @@ const char* const studentUsage =
     "Użycie: student show ID [--refresh]\n"
     "        student archive ID\n"
     "        student settled ID on|off\n"
+    "        student hold ID on|off [--until RRRR-MM-DD]   \"Nie drukuj na liście do dnia:\"\n"
     "        student payout ID NUMER\n"
     "        student set ID [--send-invoices on|off] [--wants-invoice on|off] [--premium-ack] [--specialisation-name TEKST]\n"
     "                       [--remarks TEKST] [--services on|off] [--services-remarks TEKST]\n"
@@ -346,6 +347,8 @@ int commandStudent(CliContext& context)
         return setStudent(context, args);
     if (verb == QLatin1String("mass"))
         return mass(context, args);
+    if (verb == QLatin1String("hold"))
+        return commandStudentHold(context, args);
     if (args.isEmpty())
         return usage();
     const std::optional<qint64> id = parseId(args.takeFirst());

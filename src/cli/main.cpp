@@ -28,6 +28,7 @@ const char* const usage =
     "  student show ID [--refresh]            karta studenta (--refresh: uzupełnia wiersz jak karta)\n"
     "  student archive ID                     archiwum finansowe: przeniesienie lub przywrócenie\n"
     "  student settled ID on|off              konto rozliczone / odblokowane\n"
+    "  student hold ID on|off [--until D]     nie drukuj na liście dłużników do dnia\n"
     "  student payout ID NUMER                konto bankowe studenta do wypłat\n"
     "  student set ID OPCJE...                przełączniki karty i ustawienia odsetek (opcje: polecenie student)\n"
     "  student mass (list|run) --status S ...  masowe zmiany (opcje: polecenie student)\n"
@@ -95,6 +96,14 @@ const char* const usage =
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
     "  export accounting --from D --to D --out PLIK.xml [--dry-run] [--json]   plik eksportu do systemu księgowego\n"
     "  articles list [--json]                 artykuły systemu księgowego (tabela artsp)\n"
+    "  dunning debts|upcoming|payments|slips --student ID [--from D --to D] (--pdf PLIK | --json)\n"
+    "                                         zestawienia konta studenta: zadłużenie, przyszłe obciążenia, wpłaty, blankiety\n"
+    "  dunning mail --student ID [--subject T] [--body T]   zestawienie zadłużenia e-mailem\n"
+    "  letter make --student ID --kind 1..4 [--no-annotation] --out NAZWA [--no-pdf] [--values] | log [--student ID]\n"
+    "                                         wezwania z szablonów w folderze wezwania\n"
+    "  demands list|add|change|delete --student ID ...   rejestr wezwań studenta\n"
+    "  debtors (--max-balance A | --non-negative | --tranche ID) [--json] [--pdf PLIK] | archive\n"
+    "                                         raport windykacji, lista archiwum finansowe\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -132,6 +141,10 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("update"), commandUpdate},
         {QStringLiteral("export"), commandExport},
         {QStringLiteral("articles"), commandArticles},
+        {QStringLiteral("dunning"), commandDunning},
+        {QStringLiteral("letter"), commandLetter},
+        {QStringLiteral("demands"), commandDemands},
+        {QStringLiteral("debtors"), commandDebtors},
     };
     return table;
 }

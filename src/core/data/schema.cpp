@@ -29,6 +29,7 @@ const std::vector<Migration>& allMigrations()
         migrationSenderAccounts(),
         migrationStudentRowFreeSpace(),
         migrationAccountingArticles(),
+        migrationDemandLettersLog(),
     };
     return list;
 }

@@ -24,3 +24,4 @@ Migration migrationReadPathIndexes();
 Migration migrationSenderAccounts();
 Migration migrationStudentRowFreeSpace();
 Migration migrationAccountingArticles();
+Migration migrationDemandLettersLog();
