@@ -72,3 +72,5 @@ int commandUser(CliContext& context);
 int commandUpdate(CliContext& context);
 // update notes: printed by the sibling program, as invoice print.
 int commandUpdateNotes(CliContext& context);
+// report: drawn by the sibling program, as invoice print.
+int commandReport(CliContext& context);
