@@ -21,8 +21,9 @@ QString kindCaption(Kind kind)
 
 QString kindStatus(Kind kind)
 {
+    // Empty, not null: a null text is bound as NULL and equals nothing.
     switch (kind) {
-    case Kind::Faktura: return {};
+    case Kind::Faktura: return QStringLiteral("");
     case Kind::Korekta: return QStringLiteral("K");
     case Kind::NotaOdsetkowa: return QStringLiteral("N");
     case Kind::NotaKorekta: return QStringLiteral("NK");

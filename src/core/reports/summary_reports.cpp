@@ -28,7 +28,9 @@ void bindPeriod(Query& q, const QDate& from, const QDate& to)
 SummaryResult summary(Database& db, const SummaryFilter& filter)
 {
     const bool limited = filter.dueLimit.isValid();
-    const QString limit = limited ? QStringLiteral("DataWymagalnosci<:lim%1") : QStringLiteral("1=1");
+    const auto limit = [limited](const char* suffix) {
+        return limited ? QStringLiteral("DataWymagalnosci<:lim") + QLatin1String(suffix) : QStringLiteral("1=1");
+    };
     QString sql = QStringLiteral(
         "select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, s.Saldo, %1 as lcidn, p.NazwaPlanu, k.NazwaKierunku, t.NazwaTrybu, "
         "sp.NazwaSpecjalnosci, w.wp_l, w.wp_br, o.ob_l, o.ob_br, o.ob_n_l, o.ob_n_br "
@@ -44,8 +46,8 @@ SummaryResult summary(Database& db, const SummaryFilter& filter)
         "from obciazenia group by IDStudenta) o on o.IDStudenta=s.ID "
         "where m.kraj='Polska'")
                       .arg(Reports::lcidExpression(QStringLiteral("s.lcid")), inYear(QStringLiteral("Data"), QStringLiteral("w")),
-                           limit.arg(QStringLiteral("a")), inYear(QStringLiteral("DataWymagalnosci"), QStringLiteral("b")),
-                           limit.arg(QStringLiteral("c")), inYear(QStringLiteral("DataWymagalnosci"), QStringLiteral("d")));
+                           limit("a"), inYear(QStringLiteral("DataWymagalnosci"), QStringLiteral("b")),
+                           limit("c"), inYear(QStringLiteral("DataWymagalnosci"), QStringLiteral("d")));
     if (filter.branch > 0)
         sql += QStringLiteral(" and m.id=:m");
     if (filter.status)

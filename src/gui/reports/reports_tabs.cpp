@@ -138,6 +138,14 @@ void ReportsTabBase::saveWorkbook(const WorkbookExport::Sheet& sheet)
         Messages::error(this, failure);
 }
 
+bool ReportsTabBase::periodRefused(const QDate& from, const QDate& to, const QString& prefix)
+{
+    const QString problem = Reports::periodProblem(from, to);
+    if (!problem.isEmpty())
+        Messages::error(this, prefix + problem);
+    return !problem.isEmpty();
+}
+
 bool ReportsTabBase::guarded(const std::function<void()>& work)
 {
     try {
@@ -286,10 +294,8 @@ FinancialReport::Filter FinancialReportsTab::filter() const
 void FinancialReportsTab::showReport()
 {
     const FinancialReport::Filter f = filter();
-    if (const QString problem = Reports::periodProblem(f.from, f.to); !problem.isEmpty()) {
-        Messages::error(this, problem);
+    if (periodRefused(f.from, f.to))
         return;
-    }
     guarded([&] {
         const TextReport report = ReportTexts::financial(frame(), f, FinancialReport::build(data_.adoc(), f));
         const QString file = freeRtfName(TempFolder());
@@ -304,10 +310,8 @@ void FinancialReportsTab::showReport()
 void FinancialReportsTab::printReport()
 {
     const FinancialReport::Filter f = filter();
-    if (const QString problem = Reports::periodProblem(f.from, f.to); !problem.isEmpty()) {
-        Messages::error(this, problem);
+    if (periodRefused(f.from, f.to))
         return;
-    }
     guarded([&] {
         Database& db = data_.adoc();
         if (zwykly->isChecked()) {
@@ -668,10 +672,8 @@ void BranchesTab::showEvent(QShowEvent* event)
 
 void BranchesTab::showBranches()
 {
-    if (const QString problem = Reports::periodProblem(d1->date(), d2->date()); !problem.isEmpty()) {
-        Messages::error(this, problem);
+    if (periodRefused(d1->date(), d2->date()))
         return;
-    }
     open_ = guarded([this] {
         result_ = SummaryReports::branches(data_.adoc(), d1->date(), d2->date());
         QList<QStringList> rows;
@@ -735,10 +737,8 @@ void PaymentsTab::showPayments()
 {
     grid->setRowCount(0);
     open_ = false;
-    if (const QString problem = Reports::periodProblem(d1->date(), d2->date()); !problem.isEmpty()) {
-        Messages::error(this, SummaryReports::paymentsFailurePrefix + problem);
+    if (periodRefused(d1->date(), d2->date(), SummaryReports::paymentsFailurePrefix))
         return;
-    }
     try {
         const int lcid = waluta->currentData().toInt();
         result_ = SummaryReports::payments(data_.adoc(), d1->date(), d2->date(), lcid, filia->currentData().toLongLong());

@@ -37,6 +37,8 @@ protected:
     void openFile(const QString& file);
     // "Zapisz": asks for a name (lower-cased, ".xlsx" added), writes the sheet.
     void saveWorkbook(const WorkbookExport::Sheet& sheet);
+    // Says what is wrong with the period (after `prefix`); true when it is.
+    bool periodRefused(const QDate& from, const QDate& to, const QString& prefix = {});
     // Runs `work`; a database failure is shown and logged, not thrown.
     bool guarded(const std::function<void()>& work);
     void openStudent(qint64 id);

@@ -105,8 +105,8 @@ TEST_F(FinancialReportTest, APartialCorrectionSubtractsItsRefundOnly)
     EXPECT_EQ(r.sums.at(1045), zl("-120.00"));
     const QStringList text = lines(f, r);
     ASSERT_EQ(text.size(), 1);
-    EXPECT_TRUE(text[0].contains(QStringLiteral("Zwrot nadpłaty czesnego"))) << text[0];
-    EXPECT_TRUE(text[0].endsWith(QStringLiteral("120,00 zł"))) << text[0];
+    EXPECT_TRUE(text[0].contains(QStringLiteral("Zwrot nadpłaty czesnego"))) << text[0].toStdString();
+    EXPECT_TRUE(text[0].endsWith(QStringLiteral("120,00 zł"))) << text[0].toStdString();
 }
 
 TEST_F(FinancialReportTest, LinesAndHeaderKeepTheirColumns)

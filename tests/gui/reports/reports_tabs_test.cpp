@@ -82,7 +82,7 @@ TEST_F(ReportsTabsTest, FinancialReportGoesToRichTextAndMonthsToAChart)
     tab.rodzaj->setCurrentIndex(1); // "Korekta"
     tab.pokaz->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/raport1.rtf"))) << opened[0];
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/raport1.rtf"))) << opened[0].toStdString();
     QFile rtf(opened[0]);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
     const QByteArray text = rtf.readAll();
@@ -112,10 +112,10 @@ TEST_F(ReportsTabsTest, StudentListOpensAStudentOrSaysItIsGone)
     ASSERT_EQ(tab.grid->rowCount(), 1); // Ola has no charge
     EXPECT_EQ(tab.grid->item(0, 1)->text(), QStringLiteral("Żak"));
     EXPECT_TRUE(tab.drukuj->isEnabled());
-    emit tab.grid->cellDoubleClicked(0, 0);
+    Q_EMIT tab.grid->cellDoubleClicked(0, 0);
     EXPECT_EQ(cardTabs, (QList<int>{0}));
     db().exec(QStringLiteral("delete from studenci where ID=:i"), {{QStringLiteral("i"), ola}});
-    emit tab.grid->cellDoubleClicked(0, 0);
+    Q_EMIT tab.grid->cellDoubleClicked(0, 0);
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Nie znaleziono wybranego studenta. Mógł zostać usunięty.")}));
 }
 
