@@ -14,6 +14,7 @@
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
+#include "gui/reports/reports_tabs.h"
 #include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
 #include "print/invoice_layout.h"
@@ -37,6 +38,7 @@ void registerSubsystems()
     registerStatementWindows();
     registerDocumentPages();
     registerCollectionPages();
+    registerReportsPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

@@ -89,3 +89,5 @@ int commandDebtors(CliContext& context);
 int commandLetter(CliContext& context);
 int commandDemands(CliContext& context);
 int commandStudentHold(CliContext& context, const QStringList& args);
+// report: drawn by the sibling program, as invoice print.
+int commandReport(CliContext& context);

@@ -57,3 +57,8 @@ int commandDebtors(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandReport(CliContext&)
+{
+    return forwardToPrinting();
+}

@@ -104,6 +104,9 @@ const char* const usage =
     "  demands list|add|change|delete --student ID ...   rejestr wezwań studenta\n"
     "  debtors (--max-balance A | --non-negative | --tranche ID) [--json] [--pdf PLIK] | archive\n"
     "                                         raport windykacji, lista archiwum finansowe\n"
+    "  report financial|analytic|unpaid-by-due|due-by|students|library|balance|summary|branches|payments\n"
+    "         |gaps|payment-mismatch ... [--json | --pdf PLIK | --rtf PLIK | --xlsx PLIK]\n"
+    "                                         raporty finansowe i zestawienia (opcje: README)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -145,6 +148,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("letter"), commandLetter},
         {QStringLiteral("demands"), commandDemands},
         {QStringLiteral("debtors"), commandDebtors},
+        {QStringLiteral("report"), commandReport},
     };
     return table;
 }

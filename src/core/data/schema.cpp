@@ -30,6 +30,7 @@ const std::vector<Migration>& allMigrations()
         migrationStudentRowFreeSpace(),
         migrationAccountingArticles(),
         migrationDemandLettersLog(),
+        migrationReportSources(),
     };
     return list;
 }

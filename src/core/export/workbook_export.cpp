@@ -46,6 +46,33 @@ QByteArray sheetName(const QString& name)
     clean = clean.left(31);
     return (clean.isEmpty() ? QStringLiteral("Arkusz1") : clean).toUtf8();
 }
+
+lxw_chart* addChart(lxw_workbook* book, lxw_worksheet* ws, const QByteArray& sheet, const Chart& c, lxw_row_t lastRow)
+{
+    Q_UNUSED(ws);
+    uint8_t type = LXW_CHART_COLUMN;
+    switch (c.type) {
+    case Chart::Type::Column: type = LXW_CHART_COLUMN; break;
+    case Chart::Type::StackedColumn: type = LXW_CHART_COLUMN_STACKED; break;
+    case Chart::Type::Bar: type = LXW_CHART_BAR; break;
+    case Chart::Type::Line: type = LXW_CHART_LINE; break;
+    }
+    lxw_chart* chart = workbook_add_chart(book, type);
+    if (!chart)
+        return nullptr;
+    const QByteArray title = c.title.toUtf8();
+    if (!title.isEmpty())
+        chart_title_set_name(chart, title.constData());
+    for (int v : c.valueColumns) {
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, sheet.constData(), 1, lxw_col_t(c.categoryColumn), lastRow, lxw_col_t(c.categoryColumn));
+        chart_series_set_values(series, sheet.constData(), 1, lxw_col_t(v), lastRow, lxw_col_t(v));
+        chart_series_set_name_range(series, sheet.constData(), 0, lxw_col_t(v));
+    }
+    if (c.valueColumns.size() < 2)
+        chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    return chart;
+}
 }
 
 QString write(const QString& path, const Sheet& sheet)
@@ -85,8 +112,10 @@ QString write(const QString& path, const Sheet& sheet)
         worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].title.toUtf8().constData(), bold);
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 16, nullptr);
     }
+    lxw_format* plain = workbook_add_format(book);
+    format_set_num_format(plain, "0.00");
     lxw_row_t r = 1;
-    for (const QList<Cell>& row : sheet.rows) {
+    const auto writeRow = [&](const QList<Cell>& row, bool footer) {
         for (int c = 0; c < row.size(); ++c) {
             const lxw_col_t col = lxw_col_t(c);
             const Cell& cell = row[c];
@@ -94,7 +123,7 @@ QString write(const QString& path, const Sheet& sheet)
                 if (!text->isEmpty())
                     worksheet_write_string(ws, r, col, text->toUtf8().constData(), nullptr);
             } else if (const auto* amount = std::get_if<Money>(&cell)) {
-                lxw_format* f = c < money.size() ? money[c] : money.value(0);
+                lxw_format* f = footer ? plain : c < money.size() ? money[c] : money.value(0);
                 worksheet_write_number(ws, r, col, double(amount->units()) / double(Money::Scale), f);
             } else if (const auto* d = std::get_if<QDate>(&cell)) {
                 if (d->isValid()) {
@@ -115,6 +144,24 @@ QString write(const QString& path, const Sheet& sheet)
             }
         }
         ++r;
+    };
+    for (const QList<Cell>& row : sheet.rows)
+        writeRow(row, false);
+    const lxw_row_t lastDataRow = r - 1;
+    if (!sheet.footer.isEmpty()) {
+        ++r;
+        for (const QList<Cell>& row : sheet.footer)
+            writeRow(row, true);
+    }
+    if (!sheet.rows.isEmpty()) {
+        // Charts beside the data, to the right of the last column.
+        lxw_row_t place = 1;
+        for (const Chart& c : sheet.charts) {
+            if (lxw_chart* chart = addChart(book, ws, name, c, lastDataRow)) {
+                worksheet_insert_chart(ws, place, lxw_col_t(sheet.columns.size() + 1), chart);
+                place += 18;
+            }
+        }
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         return failure;

@@ -21,10 +21,24 @@ struct Column {
     int lcid = 1045;
 };
 
+// A native spreadsheet chart beside the data: categories from one column,
+// one series per value column, over every data row.
+struct Chart {
+    enum class Type { Column, StackedColumn, Bar, Line };
+    Type type = Type::Column;
+    QString title;
+    int categoryColumn = 0;
+    QList<int> valueColumns;
+};
+
 struct Sheet {
     QString name = QStringLiteral("Arkusz1");
     QList<Column> columns;
     QList<QList<Cell>> rows;
+    // Lines under the data after one empty row (totals); amounts there are
+    // plain numbers.
+    QList<QList<Cell>> footer;
+    QList<Chart> charts;
 };
 
 // The save dialog's rules: lower case, ".xlsx" appended when missing.

@@ -4,6 +4,7 @@
 #include "core/data/db_error.h"
 #include "core/ledger/months.h"
 #include "core/util/clock.h"
+#include "gui/reports/reports_tabs.h"
 #include "gui/widgets/message_box.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,6 @@ OfficeMonthsPage::OfficeMonthsPage(Database& db, QWidget* parent) : QWidget(pare
     open_ = new QPushButton(QStringLiteral("Otwórz miesiąc"), this);
     open_->hide();
     print_ = new QPushButton(QStringLiteral("Drukuj..."), this);
-    print_->setEnabled(false); // the monthly report comes with the reports
     closed_ = new QLabel(monthAlreadyClosedLabel, this);
     closed_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lock_ = new QLabel(this);
@@ -110,6 +110,7 @@ OfficeMonthsPage::OfficeMonthsPage(Database& db, QWidget* parent) : QWidget(pare
     connect(grid_, &QTableWidget::itemSelectionChanged, this, &OfficeMonthsPage::refreshState);
     connect(close_, &QPushButton::clicked, this, &OfficeMonthsPage::closeSelected);
     connect(open_, &QPushButton::clicked, this, &OfficeMonthsPage::openSelected);
+    connect(print_, &QPushButton::clicked, this, [this] { printYearlyBalance(this, db_, year_->value()); });
     refreshState();
 }
 

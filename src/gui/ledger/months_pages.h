@@ -28,6 +28,7 @@ public:
     QTableWidget* grid() const { return grid_; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* openButton() const { return open_; }
+    QPushButton* printButton() const { return print_; }
     QLabel* closedLabel() const { return closed_; }
 
 protected:

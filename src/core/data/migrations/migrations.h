@@ -25,3 +25,4 @@ Migration migrationSenderAccounts();
 Migration migrationStudentRowFreeSpace();
 Migration migrationAccountingArticles();
 Migration migrationDemandLettersLog();
+Migration migrationReportSources();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/util/money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The two consistency checks of the reports page. They read only.
+namespace ConsistencyChecks {
+
+// "Spójność obciążeń": an active student lacks the tuition instalment of a
+// month within 36 months from the month of his earliest due date.
+struct Gap {
+    qint64 ids = 0;
+    QString imie, nazwisko, numeralbumu;
+    QString title; // "Czesne - rata z " + month + " " + year
+};
+QList<Gap> gaps(Database& db);
+// "Czesne - rata z 3 2025" (no leading zeros).
+QString instalmentTitle(int month, int year);
+// Whether a charge title names that instalment: the text, any letter case,
+// not followed by a digit ("... z 1 2025" is not "... z 1 20251", and
+// "... rata z 1 2025" is not found inside "... rata z 11 2025").
+bool titleNames(const QString& chargeTitle, const QString& instalment);
+inline const QString gapsTitle = QStringLiteral("Raport braków w obciążeniach");
+
+// Payments whose amount differs from the sum of the charges they settled.
+struct Mismatch {
+    qint64 idw = 0;
+    qint64 ids = 0;
+    QString imie, nazwisko;
+    Money kwota;   // the payment
+    Money charges; // the charges it settled (0 when none)
+};
+QList<Mismatch> paymentMismatches(Database& db);
+}
