@@ -10,6 +10,7 @@
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
+#include "gui/scholarship/scholarship_card_tab.h"
 #include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
 #include "print/invoice_layout.h"
@@ -29,6 +30,7 @@ void registerSubsystems()
     registerInvoicePrinting();
     registerTuitionPages();
     registerStatementWindows();
+    registerScholarshipPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

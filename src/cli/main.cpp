@@ -85,6 +85,10 @@ const char* const usage =
     "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
     "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
+    "  tranche list|add|change|delete|receipt|students|report|unpaid ...   transze stypendialne i ich wpłaty\n"
+    "  tranche settle (ID | --all) --date D [--first-number N] [--dry-run]   kompensata obciążeń transzy\n"
+    "  scholarship award --student ID... --tranche T --from D --months M --amount A [--compensate] [--dry-run]\n"
+    "  scholarship list|change|delete ...    stypendia studenta\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -118,6 +122,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
         {QStringLiteral("update"), commandUpdate},
+        {QStringLiteral("tranche"), commandTranche},
+        {QStringLiteral("scholarship"), commandScholarship},
     };
     return table;
 }
