@@ -114,8 +114,7 @@ QString TrancheSettlement::settle(const QList<qint64>& tranches, const QDate& da
                                      + dueCondition);
                 again.bind({{QStringLiteral("o"), c.ido}, {QStringLiteral("t"), trancheId}, {QStringLiteral("data"), day}}).exec();
                 if (!again.next() || again.toInt(QStringLiteral("ile")) == 0) {
-                    skipped.reason = QStringLiteral("obciążenie rozliczone lub zmienione na innym stanowisku");
-                    result.skipped.append(skipped);
+                    ++result.goneMeanwhile;
                     continue;
                 }
                 // A number another workstation took meanwhile is not retried
@@ -161,6 +160,8 @@ QString SettlementResult::summary() const
     QString text = QStringLiteral("Rozliczono obciążeń: %1 na kwotę %2.").arg(settled.size()).arg(total.toDecimalString(2).replace(QLatin1Char('.'), QLatin1Char(',')));
     if (!settled.isEmpty())
         text += QStringLiteral(" Faktury: %1 - %2.").arg(settled.first().fullNumber, settled.last().fullNumber);
+    if (goneMeanwhile > 0)
+        text += QStringLiteral("\nObciążenia rozliczone lub zmienione w międzyczasie na innym stanowisku: %1.").arg(goneMeanwhile);
     if (!skipped.isEmpty()) {
         text += QStringLiteral("\nNie rozliczono obciążeń: %1:").arg(skipped.size());
         for (const SkippedCharge& s : skipped)

@@ -34,6 +34,8 @@ struct SkippedCharge {
 struct SettlementResult {
     QList<SettledCharge> settled;
     QList<SkippedCharge> skipped;
+    // Charges settled or changed by someone else between the list and their turn.
+    int goneMeanwhile = 0;
     // The number after the last one issued: "Numer pierwszej faktury:" next time.
     int nextNumber = 0;
     // The summary shown after the walk, naming every skipped charge.

@@ -9,6 +9,9 @@
 #include "core/scholarship/settlement.h"
 #include "core/scholarship/tranches.h"
 
+#include <QProcess>
+#include <memory>
+
 namespace {
 class ScholarshipTest : public LedgerTest {
 protected:
@@ -348,4 +351,64 @@ TEST_F(ScholarshipTest, FailureInTheMiddleOfASettlementLeavesThatChargeOpen)
     EXPECT_EQ(count(QStringLiteral("select count(*) from wplaty where IDStudenta=%1").arg(b)), 0);
     EXPECT_EQ(count(QStringLiteral("select coalesce(IDW,0) + coalesce(Zaplacone,0) from obciazenia where IDObciazenia=%1").arg(failing)), 0);
     EXPECT_EQ(r.nextNumber, 2);
+}
+
+namespace {
+// Runs the tool with each argument list at once; returns the exit codes and stderr.
+QList<std::pair<int, QString>> runAtOnce(const QString& home, const QList<QStringList>& runs)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : runs) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(SOLVARENTA_CLI), QStringList{QStringLiteral("--home"), home, QStringLiteral("--today"), QStringLiteral("2026-12-14")} + args);
+        processes.push_back(std::move(p));
+    }
+    QList<std::pair<int, QString>> results;
+    for (auto& p : processes) {
+        p->waitForFinished(120'000);
+        results.append({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, QString::fromUtf8(p->readAllStandardError())});
+    }
+    return results;
+}
+}
+
+TEST_F(ScholarshipTest, ProgramsAwardingOneStudentAtOnceLinkEachChargeOnce)
+{
+    const qint64 t = tranche(QStringLiteral("MEN"));
+    const qint64 s = addStudent(QStringLiteral("77"));
+    for (int m = 0; m < 4; ++m)
+        addCharge(s, QStringLiteral("Czesne rata %1").arg(m + 1), zl(500), QDate(2026, 10, 5).addMonths(m));
+    // Each award covers one whole charge: the first free one from October.
+    const QStringList award = {QStringLiteral("scholarship"), QStringLiteral("award"), QStringLiteral("--student"), QString::number(s),
+                               QStringLiteral("--tranche"), QString::number(t), QStringLiteral("--from"), QStringLiteral("2026-10-01"),
+                               QStringLiteral("--months"), QStringLiteral("1"), QStringLiteral("--amount"), QStringLiteral("500"),
+                               QStringLiteral("--compensate")};
+    for (const auto& [code, stderrText] : runAtOnce(home(), {award, award, award, award}))
+        EXPECT_EQ(code, 0) << stderrText.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stypendia")), 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from obciazenia")), 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from obciazenia where idtranszy=%1 and ZaCo like '%MEN' and ZaCo not like '%MEN%MEN'").arg(t)), 4);
+    EXPECT_EQ(scalarMoney(QStringLiteral("select sum(Kwota) from obciazenia")), zl(2000));
+}
+
+TEST_F(ScholarshipTest, TwoSettlementsAtOnceSettleEachChargeOnceWithoutARepeatedNumber)
+{
+    const qint64 t = tranche(QStringLiteral("MEN"));
+    {
+        Transaction tx(db());
+        for (int st = 0; st < 6; ++st) {
+            const qint64 s = addStudent(QString::number(500 + st));
+            for (int i = 0; i < 5; ++i)
+                addCharge(s, QStringLiteral("Czesne %1 MEN").arg(i), zl(100 + i), QDate(2027, 1, 1 + i), 1045, t);
+        }
+        tx.commit();
+    }
+    const QStringList settle = {QStringLiteral("tranche"), QStringLiteral("settle"), QString::number(t), QStringLiteral("--date"),
+                                QStringLiteral("2027-01-31")};
+    for (const auto& [code, stderrText] : runAtOnce(home(), {settle, settle}))
+        EXPECT_EQ(code, 0) << stderrText.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from wplaty where Sposob='Kompensata'")), 30);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct Numer) from faktury")), 30);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from obciazenia where coalesce(IDW,0)=0 or coalesce(Zaplacone,0)=0")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct IDW) from obciazenia")), 30);
 }
