@@ -98,13 +98,16 @@ TstypendiumDialog::TstypendiumDialog(Database& db, QWidget* parent) : QDialog(pa
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (QString refused = params->read(chosen); !refused.isEmpty()) {
-            Messages::error(this, refused, QStringLiteral("Stypendium"));
-            return;
-        }
-        accept();
-    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &TstypendiumDialog::accept);
+}
+
+void TstypendiumDialog::accept()
+{
+    if (QString refused = params->read(chosen); !refused.isEmpty()) {
+        Messages::error(this, refused, QStringLiteral("Stypendium"));
+        return;
+    }
+    QDialog::accept();
 }
 
 TgrupoweDialog::TgrupoweDialog(TdaneDB& data, QWidget* parent) : QDialog(parent), data_(data)

@@ -41,6 +41,8 @@ private:
 class TstypendiumDialog : public QDialog {
 public:
     TstypendiumDialog(Database& db, QWidget* parent = nullptr);
+    // Takes what was typed, or says why not and stays open.
+    void accept() override;
     AwardParamsBox* params = nullptr;
     AwardParams chosen;
 };

@@ -10,6 +10,7 @@ class MarkupListModel;
 // The card's tab "Stypendia": the student's awards, a new award, editing
 // and deleting one. Editing or deleting leaves the linked charges alone.
 class ScholarshipCardTab : public QWidget {
+    Q_OBJECT
 public:
     explicit ScholarshipCardTab(StudentCardPage& card, QWidget* parent = nullptr);
     void rebuild();

@@ -73,11 +73,12 @@ TrancheOperationsPage::TrancheOperationsPage(TdaneDB& data, QWidget* parent) : Q
     sumRow->addWidget(new QLabel(QStringLiteral("Suma stypendiów:"), this));
     suma = new QLabel(this);
     suma->setObjectName(QStringLiteral("suma"));
-    sumRow->addWidget(suma);
-    uwagi = new QLabel(this);
-    uwagi->setWordWrap(true);
-    sumRow->addWidget(uwagi, 1);
+    sumRow->addWidget(suma, 1);
     middle->addLayout(sumRow);
+    uwagi = new QLabel(this);
+    uwagi->setObjectName(QStringLiteral("uwagi"));
+    uwagi->setWordWrap(true);
+    middle->addWidget(uwagi);
     grid = new QTableWidget(0, 6, this);
     grid->setHorizontalHeaderLabels({QStringLiteral("Suma"), QStringLiteral("Nazwisko"), QStringLiteral("Imię"), QStringLiteral("Numer albumu"),
                                      QStringLiteral("Tryb"), QStringLiteral("Kierunek")});

@@ -18,6 +18,7 @@ class QGroupBox;
 // the per-student sums of the selected one, the reports, the group award
 // and the settlement by compensation.
 class TrancheOperationsPage : public QWidget {
+    Q_OBJECT
 public:
     explicit TrancheOperationsPage(TdaneDB& data, QWidget* parent = nullptr);
 
