@@ -15,6 +15,7 @@
 #include "gui/ledger/payment_pages.h"
 #include "gui/register/register_pages.h"
 #include "gui/reports/reports_tabs.h"
+#include "gui/scholarship/scholarship_card_tab.h"
 #include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
 #include "print/invoice_layout.h"
@@ -39,6 +40,7 @@ void registerSubsystems()
     registerDocumentPages();
     registerCollectionPages();
     registerReportsPages();
+    registerScholarshipPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

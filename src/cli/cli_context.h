@@ -91,3 +91,5 @@ int commandDemands(CliContext& context);
 int commandStudentHold(CliContext& context, const QStringList& args);
 // report: drawn by the sibling program, as invoice print.
 int commandReport(CliContext& context);
+int commandTranche(CliContext& context);
+int commandScholarship(CliContext& context);

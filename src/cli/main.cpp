@@ -107,6 +107,10 @@ const char* const usage =
     "  report financial|analytic|unpaid-by-due|due-by|students|library|balance|summary|branches|payments\n"
     "         |gaps|payment-mismatch ... [--json | --pdf PLIK | --rtf PLIK | --xlsx PLIK]\n"
     "                                         raporty finansowe i zestawienia (opcje: README)\n"
+    "  tranche list|add|change|delete|receipt|students|report|unpaid ...   transze stypendialne i ich wpłaty\n"
+    "  tranche settle (ID | --all) --date D [--first-number N] [--dry-run]   kompensata obciążeń transzy\n"
+    "  scholarship award --student ID... --tranche T --from D --months M --amount A [--compensate] [--dry-run]\n"
+    "  scholarship list|change|delete ...    stypendia studenta\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -149,6 +153,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("demands"), commandDemands},
         {QStringLiteral("debtors"), commandDebtors},
         {QStringLiteral("report"), commandReport},
+        {QStringLiteral("tranche"), commandTranche},
+        {QStringLiteral("scholarship"), commandScholarship},
     };
     return table;
 }

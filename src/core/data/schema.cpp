@@ -31,6 +31,7 @@ const std::vector<Migration>& allMigrations()
         migrationAccountingArticles(),
         migrationDemandLettersLog(),
         migrationReportSources(),
+        migrationScholarshipTranches(),
     };
     return list;
 }

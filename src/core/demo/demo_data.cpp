@@ -23,6 +23,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     fillDemoLedger(db, options, structure, random, summary, progress);
     fillDemoPayers(db, random);
     fillDemoLibrary(db, random);
+    fillDemoScholarships(db, random);
     tx.commit();
     fillDemoAccounts();
     return summary;

@@ -51,3 +51,5 @@ void fillDemoUsers(Database& db, DemoSummary& summary);
 void fillDemoAccounts();
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);
+// Tranches, receipts and awards with their linked tuition.
+void fillDemoScholarships(Database& db, std::mt19937& random);

@@ -1,6 +1,7 @@
 #include "gui/main/tabbed_page.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -11,6 +12,12 @@ struct Part {
     QString caption; // empty for a tool
     PageFactory factory;
 };
+
+std::map<int, QString>& headings()
+{
+    static std::map<int, QString> registry;
+    return registry;
+}
 
 std::map<int, QList<Part>>& parts()
 {
@@ -31,6 +38,11 @@ void registerPageTab(int page, int order, const QString& caption, PageFactory fa
     add(page, {order, caption, std::move(factory)});
 }
 
+void registerPageHeading(int page, const QString& heading)
+{
+    headings()[page] = heading;
+}
+
 void registerPageTool(int page, int order, PageFactory factory)
 {
     add(page, {order, QString(), std::move(factory)});
@@ -43,6 +55,15 @@ QWidget* createTabbedPage(int index, PageContext& context)
         return nullptr;
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
+    if (const auto h = headings().find(index); h != headings().end()) {
+        auto* heading = new QLabel(h->second);
+        heading->setObjectName(QStringLiteral("heading"));
+        QFont f = heading->font();
+        f.setPointSize(16);
+        f.setBold(true);
+        heading->setFont(f);
+        layout->addWidget(heading);
+    }
     auto* tools = new QHBoxLayout;
     auto* tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("PageControl"));

@@ -8,6 +8,8 @@
 // with its own factory (registerMainPage) takes precedence.
 void registerPageTab(int page, int order, const QString& caption, PageFactory factory);
 void registerPageTool(int page, int order, PageFactory factory);
+// A heading shown above the page's tools and tabs (object name "heading").
+void registerPageHeading(int page, const QString& heading);
 
 // The shared page for `index` with its tab control "PageControl", or nullptr
 // when nothing was registered for it.

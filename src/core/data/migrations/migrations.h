@@ -26,3 +26,4 @@ Migration migrationStudentRowFreeSpace();
 Migration migrationAccountingArticles();
 Migration migrationDemandLettersLog();
 Migration migrationReportSources();
+Migration migrationScholarshipTranches();
