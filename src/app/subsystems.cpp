@@ -9,6 +9,7 @@
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
+#include "gui/payouts/payouts_registration.h"
 #include "gui/register/register_pages.h"
 #include "gui/statements/statement_registration.h"
 #include "gui/tuition/tuition_registration.h"
@@ -29,6 +30,7 @@ void registerSubsystems()
     registerInvoicePrinting();
     registerTuitionPages();
     registerStatementWindows();
+    registerPayoutPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

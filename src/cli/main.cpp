@@ -85,6 +85,8 @@ const char* const usage =
     "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
     "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
+    "  payout list|add|change|delete|import|export ...   paczka przelewów stypendialnych i plik dla banku\n"
+    "  cashbook add|delete|month|print ...    stypendialny raport kasowy (opcje: polecenie cashbook)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -118,6 +120,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
         {QStringLiteral("update"), commandUpdate},
+        {QStringLiteral("payout"), commandPayout},
+        {QStringLiteral("cashbook"), commandCashbook},
     };
     return table;
 }
