@@ -134,8 +134,6 @@ int exportFile(const CliOptions& o, PayoutBatch& batch)
     const PayoutBatch::Export result = batch.exportFile(o.value(QStringLiteral("out")), PayoutSettings::orderingName(), ordering);
     if (!result.error.isEmpty())
         return refused(result.error);
-    if (!ordering.isEmpty())
-        PayoutSettings::rememberOrderingAccount(ordering);
     out() << result.path << "\n"
           << "Przelewów: " << result.count << ", suma: " << result.total.toDecimalString(2) << "\n";
     return 0;

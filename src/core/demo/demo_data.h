@@ -44,6 +44,7 @@ void fillDemoRates(Database& db);
 // Tuition schemes of every kind for the specialisations.
 void fillDemoSchemes(Database& db);
 void fillDemoPayers(Database& db, std::mt19937& random);
+void fillDemoPayouts(Database& db, std::mt19937& random);
 // Accounts with generated passwords (into summary.accounts) and their rights.
 void fillDemoUsers(Database& db, DemoSummary& summary);
 // The collecting accounts and the seller in solvarenta.ini, where none are configured yet.

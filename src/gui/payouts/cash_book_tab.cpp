@@ -104,6 +104,7 @@ CashBookTab::CashBookTab(TdaneDB& data, QWidget* parent) : QWidget(parent), data
     QFont bold = saldo->font();
     bold.setBold(true);
     saldo->setFont(bold);
+    saldo->setMinimumWidth(140);
     bottom->addWidget(saldo);
     layout->addLayout(bottom);
 
