@@ -69,9 +69,8 @@ private:
     QString kto_;
 };
 
-// A student's name and payout account as the card's "Dodaj do paczki BGK"
-// and the "..." of the dialog take them (the newest record of an album
-// number for the latter).
+// A student's name and payout account, by key (the tool's `payout add`) or
+// by album number, its newest record (the "..." of the transfer dialog).
 struct PayeeOfStudent {
     QString odbiorca;
     QString rachunek;

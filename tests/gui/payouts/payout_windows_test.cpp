@@ -11,11 +11,13 @@
 #include "gui/screenshot.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
-#include "print/report.h"
+#include "print/cash_book_report.h"
+#include "print/report_output.h"
 #include "support/file_bytes.h"
 #include "support/test_database.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,5 +205,27 @@ TEST_F(PayoutWindowsTest, CashBookTabShowsTheMonthAndPrintsIt)
     EXPECT_EQ(tab.model->rowCount(), 1);
     tab.kasarok->setCurrentText(QStringLiteral("2006"));
     EXPECT_EQ(tab.model->month().rok, 2026); // that year is never shown
+}
+
+TEST(CashBookReportTest, ALongMonthRunsOverPagesThatCountThemselves)
+{
+    CashMonth month{2026, 2};
+    Money saldo;
+    for (int i = 0; i < 80; ++i) {
+        saldo += Money::fromWhole(1);
+        month.lines << CashLine{i + 1, i, QDateTime(QDate(2026, 2, 1 + i % 28), QTime(10, 0)), QStringLiteral("Wpłata nr %1").arg(i + 1),
+                                Money::fromWhole(1), std::nullopt, saldo};
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("kasa.pdf"));
+    ASSERT_EQ(saveReportPdf(cashBookReport(month, QDate(2026, 12, 14)), pdf), QString());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Stypendialny raport kasowy za okres 01.02.2026 - 28.02.2026")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Data: 14.12.2026 Strona: 1 / 2")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Data: 14.12.2026 Strona: 2 / 2")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Wpłata nr 80"))) << shown.toStdString();
 }
 }
