@@ -13,6 +13,7 @@
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/recalculate_balances_button.h"
 #include "gui/ledger/payment_pages.h"
+#include "gui/payouts/payouts_registration.h"
 #include "gui/register/register_pages.h"
 #include "gui/reports/reports_tabs.h"
 #include "gui/scholarship/scholarship_card_tab.h"
@@ -41,6 +42,7 @@ void registerSubsystems()
     registerCollectionPages();
     registerReportsPages();
     registerScholarshipPages();
+    registerPayoutPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

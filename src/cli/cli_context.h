@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Database;
 
@@ -93,3 +95,9 @@ int commandStudentHold(CliContext& context, const QStringList& args);
 int commandReport(CliContext& context);
 int commandTranche(CliContext& context);
 int commandScholarship(CliContext& context);
+int commandPayout(CliContext& context);
+int commandCashbook(CliContext& context);
+// cashbook print: printed by the sibling program, as invoice print.
+int commandCashbookPrinting(CliContext& context);
+// "RRRR-MM" as year and month; nothing for another text or an implausible month.
+std::optional<std::pair<int, int>> parseCashBookMonth(const QString& text);

@@ -62,3 +62,8 @@ int commandReport(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandCashbookPrinting(CliContext&)
+{
+    return forwardToPrinting();
+}

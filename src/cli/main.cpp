@@ -111,6 +111,8 @@ const char* const usage =
     "  tranche settle (ID | --all) --date D [--first-number N] [--dry-run]   kompensata obciążeń transzy\n"
     "  scholarship award --student ID... --tranche T --from D --months M --amount A [--compensate] [--dry-run]\n"
     "  scholarship list|change|delete ...    stypendia studenta\n"
+    "  payout list|add|change|delete|import|export ...   paczka przelewów stypendialnych i plik dla banku\n"
+    "  cashbook add|delete|month|print ...    stypendialny raport kasowy (opcje: polecenie cashbook)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -155,6 +157,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("report"), commandReport},
         {QStringLiteral("tranche"), commandTranche},
         {QStringLiteral("scholarship"), commandScholarship},
+        {QStringLiteral("payout"), commandPayout},
+        {QStringLiteral("cashbook"), commandCashbook},
     };
     return table;
 }

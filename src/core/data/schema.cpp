@@ -32,6 +32,7 @@ const std::vector<Migration>& allMigrations()
         migrationDemandLettersLog(),
         migrationReportSources(),
         migrationScholarshipTranches(),
+        migrationScholarshipPayouts(),
     };
     return list;
 }

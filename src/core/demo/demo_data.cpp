@@ -24,6 +24,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     fillDemoPayers(db, random);
     fillDemoLibrary(db, random);
     fillDemoScholarships(db, random);
+    fillDemoPayouts(db, random);
     tx.commit();
     fillDemoAccounts();
     return summary;

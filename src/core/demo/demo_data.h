@@ -45,6 +45,7 @@ void fillDemoRates(Database& db);
 void fillDemoSchemes(Database& db);
 void fillDemoPayers(Database& db, std::mt19937& random);
 void fillDemoLibrary(Database& db, std::mt19937& random);
+void fillDemoPayouts(Database& db, std::mt19937& random);
 // Accounts with generated passwords (into summary.accounts) and their rights.
 void fillDemoUsers(Database& db, DemoSummary& summary);
 // The collecting accounts and the seller in solvarenta.ini, where none are configured yet.

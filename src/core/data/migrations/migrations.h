@@ -27,3 +27,4 @@ Migration migrationAccountingArticles();
 Migration migrationDemandLettersLog();
 Migration migrationReportSources();
 Migration migrationScholarshipTranches();
+Migration migrationScholarshipPayouts();
