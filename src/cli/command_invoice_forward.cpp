@@ -42,3 +42,8 @@ int commandUpdateNotes(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandDecision(CliContext&)
+{
+    return forwardToPrinting();
+}

@@ -85,6 +85,7 @@ const char* const usage =
     "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
     "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
+    "  decision add|summons|list|show|publish|delete|report ...   decyzje stypendialne (opcje: decision --help)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -118,6 +119,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
         {QStringLiteral("update"), commandUpdate},
+        {QStringLiteral("decision"), commandDecision},
     };
     return table;
 }
