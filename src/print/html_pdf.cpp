@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -24,10 +25,17 @@ QByteArray renderHtmlPdf(const QString& html, const QHash<QString, QByteArray>& 
         writer.setResolution(96);
         writer.setCreator(QStringLiteral("Solvarenta"));
         QTextDocument doc;
-        for (auto it = images.begin(); it != images.end(); ++it) {
+        // An image the portal did not give stays an empty space of its
+        // size, never the "missing picture" sign, in a legal document.
+        static const QRegularExpression sources(QStringLiteral("<img[^>]*src=\"([^\"]*)\""));
+        for (auto m = sources.globalMatch(html); m.hasNext();) {
+            const QString src = m.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
             QImage image;
-            if (image.loadFromData(it.value()))
-                doc.addResource(QTextDocument::ImageResource, QUrl(it.key()), image);
+            if (!image.loadFromData(images.value(src))) {
+                image = QImage(100, 1, QImage::Format_ARGB32); // flat: its width comes from the mark-up
+                image.fill(Qt::transparent);
+            }
+            doc.addResource(QTextDocument::ImageResource, QUrl(src), image);
         }
         doc.setHtml(html);
         doc.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());

@@ -168,7 +168,7 @@ public:
         if (k == Uchylenie || k == Zmiana) {
             h += open + (k == Uchylenie ? QStringLiteral("- uchyla własną decyzję nr  ") : QStringLiteral("- zmienia własną decyzję nr ")) + earlier()
                 + QStringLiteral(" z dnia  ") + day(in_.earlierDate) + QStringLiteral(" o odmowie przyznania  ") + e(in_.refusalDescription)
-                + operativeStart + (in_.refused ? QStringLiteral(" i odmawia przyznania") : QStringLiteral(" i przyznaje")) + panuPani() + name()
+                + QLatin1Char(' ') + operativeStart + (in_.refused ? QStringLiteral("i odmawia przyznania") : QStringLiteral("i przyznaje")) + panuPani() + name()
                 + field;
             if (in_.appealDate)
                 h += amountSentence(true);
@@ -272,7 +272,7 @@ public:
         else if (k == OksUtrzymujaca)
             h += courtInstruction();
         else
-            h += paragraph(QStringLiteral("Zgodnie z ") + e(c_.regulations) + QStringLiteral(" od decyzji przysługuje odwołanie do ")
+            h += paragraph(QStringLiteral("Na podstawie ") + e(c_.regulations) + QStringLiteral(" od decyzji przysługuje odwołanie do ")
                            + e(c_.appealCommittee) + QStringLiteral(" w terminie 14 dni od dnia otrzymania niniejszej decyzji."));
         return h;
     }

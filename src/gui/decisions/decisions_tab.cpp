@@ -88,6 +88,7 @@ void DecisionsTab::reload()
             Messages::error(this, e.message());
         }
     }
+    grid->resizeColumnsToContents();
     if (model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));
     refreshState();

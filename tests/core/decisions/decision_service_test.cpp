@@ -156,7 +156,7 @@ TEST_F(DecisionTest, NumbersPerCreationYearAndEscapesTheDocument)
     change.amountText = QStringLiteral("650");
     const DecisionOutcome second = service().add(man, change, false);
     const QString changed = tresc(second.idd);
-    EXPECT_TRUE(changed.contains(QStringLiteral(" i przyznaje Panu Jan Kowal na kierunku Zarządzanie"))) << changed.toStdString();
+    EXPECT_TRUE(changed.contains(QStringLiteral("i przyznaje Panu Jan Kowal na kierunku Zarządzanie"))) << changed.toStdString();
     EXPECT_TRUE(changed.contains(QStringLiteral("sześćset pięćdziesiąt")));
     EXPECT_EQ(db().scalar(QStringLiteral("select nrDecyzji from decyzja where idd= :i"), {{QStringLiteral("i"), second.idd}}).toInt(), 7);
 

@@ -103,6 +103,7 @@ TEST_F(DecisionWindowsTest, EveryKindRendersToAPdfWithEmbeddedFonts)
         in.premiseDate = QDate(2026, 11, 3);
         in.appealDate = QDate(2026, 11, 5);
         in.documents = {3};
+        in.refusalDescription = QStringLiteral("brak dokumentów");
         QString refusal;
         const auto d = DecisionRules::check(in, QDate(2026, 12, 10), refusal);
         ASSERT_TRUE(d) << refusal.toStdString();
@@ -129,6 +130,9 @@ TEST_F(DecisionWindowsTest, EveryKindRendersToAPdfWithEmbeddedFonts)
         }
         if (kind == Przyznanie || kind == OksUchylajace) {
             EXPECT_TRUE(text.contains(QStringLiteral("1 250,50"))) << text.toStdString();
+        }
+        if (kind == Zmiana) {
+            EXPECT_TRUE(text.contains(QStringLiteral("brak dokumentów i przyznaje Panu"))) << text.toStdString();
         }
         if (kind == Odmowa) {
             EXPECT_TRUE(text.contains(QStringLiteral("Powodem odmowy jest: przekroczenie dochodu, brak & podpisu.")));
