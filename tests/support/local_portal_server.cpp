@@ -3,7 +3,6 @@
 #include "support/local_smtp_server.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QSettings>
 
 LocalPortalServer::LocalPortalServer()
@@ -46,14 +45,7 @@ void LocalPortalServer::configure(const QString& home, int timeoutSeconds) const
 
 QList<QJsonObject> LocalPortalServer::uploads() const
 {
-    QFile file(dir_.path() + QStringLiteral("/uploads.jsonl"));
-    QList<QJsonObject> list;
-    if (!file.open(QIODevice::ReadOnly))
-        return list;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
-            list << QJsonDocument::fromJson(line).object();
-    return list;
+    return jsonLines(dir_.path() + QStringLiteral("/uploads.jsonl"));
 }
 
 QByteArray LocalPortalServer::uploaded(const QString& fileName) const

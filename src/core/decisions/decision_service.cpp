@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -110,14 +111,7 @@ DecisionOutcome DecisionService::add(qint64 ids, const DecisionInput& input, boo
         out.messages << QStringLiteral("Decyzja zapisana, nie umieszczono jej w eOrvanis.");
         return out;
     }
-    const QString problem = upload(out.plik, html);
-    if (problem.isEmpty()) {
-        markPublished(out.idd);
-        out.published = true;
-        out.messages << QStringLiteral("Decyzja wygenerowana i umieszczona w eOrvanis");
-    } else {
-        out.messages << problem;
-    }
+    publishStored(out, html, QStringLiteral("Decyzja wygenerowana i umieszczona w eOrvanis"));
     return out;
 }
 
@@ -133,9 +127,16 @@ QString DecisionService::upload(const QString& plik, const QString& html)
     return QStringLiteral("Błąd podczas generowania decyzji ") + problem + notVisible;
 }
 
-void DecisionService::markPublished(qint64 idd)
+void DecisionService::publishStored(DecisionOutcome& out, const QString& html, const QString& done)
 {
-    db_.exec(QStringLiteral("update decyzja set opublikowano=1 where idd= :i"), {{QStringLiteral("i"), idd}});
+    const QString problem = upload(out.plik, html);
+    if (!problem.isEmpty()) {
+        out.messages << problem;
+        return;
+    }
+    db_.exec(QStringLiteral("update decyzja set opublikowano=1 where idd= :i"), {{QStringLiteral("i"), out.idd}});
+    out.published = true;
+    out.messages << done;
 }
 
 QString DecisionService::sendSummons(const DecisionStudent& s, const CheckedDecision& d, const QString& html)
@@ -195,14 +196,7 @@ DecisionOutcome DecisionService::summons(qint64 ids, const DecisionInput& input)
         out.refusal = QStringLiteral("wystąpił problem z zapisywanie decyzji") + e.message();
         return out;
     }
-    const QString problem = upload(out.plik, html);
-    if (problem.isEmpty()) {
-        markPublished(out.idd);
-        out.published = true;
-        out.messages << QStringLiteral("Wiadomość została wysłana  i umieszczona w eOrvanis");
-    } else {
-        out.messages << problem;
-    }
+    publishStored(out, html, QStringLiteral("Wiadomość została wysłana  i umieszczona w eOrvanis"));
     return out;
 }
 
@@ -223,14 +217,7 @@ DecisionOutcome DecisionService::publish(qint64 idd)
         out.refusal = QStringLiteral("Decyzja %1 nie ma treści ani pliku.").arg(idd);
         return out;
     }
-    const QString problem = upload(out.plik, html);
-    if (problem.isEmpty()) {
-        markPublished(idd);
-        out.published = true;
-        out.messages << QStringLiteral("Decyzja wygenerowana i umieszczona w eOrvanis");
-    } else {
-        out.messages << problem;
-    }
+    publishStored(out, html, QStringLiteral("Decyzja wygenerowana i umieszczona w eOrvanis"));
     return out;
 }
 
@@ -284,6 +271,11 @@ QString DecisionService::download(qint64 idd, QString& problem)
     const QString folder = TempFolder() + QStringLiteral("decyzje/");
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A shown decision stays for the viewer that opened it; personal files
+    // from earlier days are not left lying about.
+    for (const QFileInfo& old : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        if (old.lastModified() < Clock::now().addDays(-1))
+            QFile::remove(old.filePath());
     const QString target = folder + plik;
     const QString p = PortalClient(portal_).download(assetsPath + plik, target);
     if (!p.isEmpty()) {

@@ -74,7 +74,9 @@ public:
 
 private:
     QString upload(const QString& plik, const QString& html);
-    void markPublished(qint64 idd);
+    // Uploads the stored row's document; marks the row published only when
+    // the portal confirmed it, and says either way.
+    void publishStored(DecisionOutcome& out, const QString& html, const QString& done);
     QString sendSummons(const DecisionStudent& s, const CheckedDecision& d, const QString& html);
 
     Database& db_;
