@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
+#include "cli/decision_usage.h"
 #include "core/data/database.h"
 #include "core/decisions/decision_report.h"
 #include "core/decisions/decision_service.h"
@@ -12,19 +13,6 @@
 #include <QJsonObject>
 
 namespace {
-const char* const usage =
-    "Użycie:\n"
-    "  decision add --student ID --kind 0..6 --aid 0..3 [--date D] [--from D --to D] [--amount A] [--reasons 1,3,14] [--other T]\n"
-    "               [--earlier-number N --earlier-date D] [--premise-date D] [--appeal-date D] [--description T]\n"
-    "               [--refused] [--claims T] [--no-publish] [--pdf PLIK] [--html PLIK]\n"
-    "      rodzaje: 0 Nie przyznano, 1 Przyznano, 2 Wygaśnięcie, 3 Uchylenie, 4 Zmiana, 5 OKS uchylające, 6 OKS utrzymująca\n"
-    "      pomoc: 0 stypendium socjalne, 1 specjalne, 2 Rektora, 3 zapomoga; status 1, gdy decyzji nie umieszczono na portalu\n"
-    "  decision summons --student ID --aid 0..3 [--documents 1,7,31] [--other T]   wezwanie e-mailem i na portal\n"
-    "  decision list --student ID [--json]\n"
-    "  decision show IDD (--pdf PLIK | --html PLIK)   zapisana treść, bez sieci\n"
-    "  decision publish IDD                   ponownie umieszcza decyzję na portalu (ten sam numer)\n"
-    "  decision delete IDD\n"
-    "  decision report [--csv KATALOG]        przyznane i nieprzyznane (raport \"Decyzje\")\n";
 const QString who = QStringLiteral("solvarenta-cli");
 const QStringList flags = {QStringLiteral("--no-publish"), QStringLiteral("--refused"), QStringLiteral("--json")};
 
@@ -100,7 +88,7 @@ int commandDecision(CliContext& context)
     const Args a = parse(context.args);
     const bool json = context.json || a.has("--json");
     if (!a.problem.isEmpty() || a.words.isEmpty())
-        return usageError(usage, a.problem);
+        return usageError(decisionUsage, a.problem);
     const QString verb = a.words.first();
     auto db = context.openDatabase();
     const PortalSettings portal = PortalSettings::fromSettings();
@@ -121,11 +109,11 @@ int commandDecision(CliContext& context)
         bool aidOk = false;
         in.aid = a.value("--aid").toInt(&aidOk);
         if (!ok || !aidOk || !ids || (verb == QLatin1String("add") && (in.kind < 0 || in.kind > 6)))
-            return usageError(usage, QStringLiteral("Podaj --student, --kind i --aid."));
+            return usageError(decisionUsage, QStringLiteral("Podaj --student, --kind i --aid."));
         QDate from, to, appeal;
         if (!date("--date", in.date) || !date("--from", from) || !date("--to", to) || !date("--earlier-date", in.earlierDate)
             || !date("--premise-date", in.premiseDate) || !date("--appeal-date", appeal))
-            return usageError(usage, QStringLiteral("Nieprawidłowa data (oczekiwano RRRR-MM-DD)."));
+            return usageError(decisionUsage, QStringLiteral("Nieprawidłowa data (oczekiwano RRRR-MM-DD)."));
         in.from = from;
         in.to = to;
         if (a.has("--from") != a.has("--to")) {
@@ -143,7 +131,7 @@ int commandDecision(CliContext& context)
         const auto reasons = numbers(a.value("--reasons"), DecisionTexts::refusalReasons().size());
         const auto documents = numbers(a.value("--documents"), DecisionTexts::summonsDocuments().size());
         if (!reasons || !documents)
-            return usageError(usage, QStringLiteral("Nieprawidłowa lista numerów powodów lub dokumentów."));
+            return usageError(decisionUsage, QStringLiteral("Nieprawidłowa lista numerów powodów lub dokumentów."));
         in.reasons = *reasons;
         in.documents = *documents;
         if (verb == QLatin1String("summons"))
@@ -162,7 +150,7 @@ int commandDecision(CliContext& context)
     if (verb == QLatin1String("list")) {
         const auto ids = key(a.value("--student"));
         if (!ids)
-            return usageError(usage, QStringLiteral("Podaj --student."));
+            return usageError(decisionUsage, QStringLiteral("Podaj --student."));
         QJsonArray rows;
         for (const DecisionRow& r : service.list(*ids)) {
             const QString kind = DecisionTexts::kindNames().value(r.rodzaj);
@@ -198,10 +186,10 @@ int commandDecision(CliContext& context)
     }
     const auto idd = a.words.size() == 2 ? key(a.words[1]) : std::nullopt;
     if (!idd)
-        return usageError(usage, QStringLiteral("Podaj numer decyzji (IDD)."));
+        return usageError(decisionUsage, QStringLiteral("Podaj numer decyzji (IDD)."));
     if (verb == QLatin1String("show")) {
         if (!a.has("--pdf") && !a.has("--html"))
-            return usageError(usage, QStringLiteral("Podaj --pdf lub --html."));
+            return usageError(decisionUsage, QStringLiteral("Podaj --pdf lub --html."));
         QString html;
         if (const QString p = service.storedText(*idd, html); !p.isEmpty()) {
             err() << p << "\n";
@@ -229,5 +217,5 @@ int commandDecision(CliContext& context)
         }
         return 0;
     }
-    return usageError(usage, QStringLiteral("Nieznane polecenie decision ") + verb);
+    return usageError(decisionUsage, QStringLiteral("Nieznane polecenie decision ") + verb);
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_context.h"
+#include "cli/decision_usage.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -45,5 +46,5 @@ int commandUpdateNotes(CliContext&)
 
 int commandDecision(CliContext&)
 {
-    return forwardToPrinting();
+    return decisionUsageRegistered() ? forwardToPrinting() : 1;
 }
