@@ -7,6 +7,7 @@
 #include "gui/invoicing/correction_menu.h"
 #include "gui/documents/document_pages.h"
 #include "gui/collection/collection_registration.h"
+#include "gui/decisions/decisions_registration.h"
 #include "gui/invoicing/invoice_print_menu.h"
 #include "gui/invoicing/proforma_tab.h"
 #include "gui/ledger/additional_data_page.h"
@@ -43,6 +44,7 @@ void registerSubsystems()
     registerReportsPages();
     registerScholarshipPages();
     registerPayoutPages();
+    registerDecisionPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

@@ -101,3 +101,5 @@ int commandCashbook(CliContext& context);
 int commandCashbookPrinting(CliContext& context);
 // "RRRR-MM" as year and month; nothing for another text or an implausible month.
 std::optional<std::pair<int, int>> parseCashBookMonth(const QString& text);
+// decision: documents drawn by the sibling program, as invoice print.
+int commandDecision(CliContext& context);

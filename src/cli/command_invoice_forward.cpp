@@ -1,4 +1,5 @@
 #include "cli/cli_context.h"
+#include "cli/decision_usage.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -66,4 +67,11 @@ int commandReport(CliContext&)
 int commandCashbookPrinting(CliContext&)
 {
     return forwardToPrinting();
+{
+    return forwardToPrinting();
+}
+
+int commandDecision(CliContext&)
+{
+    return decisionUsageRegistered() ? forwardToPrinting() : 1;
 }

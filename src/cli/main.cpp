@@ -113,6 +113,7 @@ const char* const usage =
     "  scholarship list|change|delete ...    stypendia studenta\n"
     "  payout list|add|change|delete|import|export ...   paczka przelewów stypendialnych i plik dla banku\n"
     "  cashbook add|delete|month|print ...    stypendialny raport kasowy (opcje: polecenie cashbook)\n"
+    "  decision add|summons|list|show|publish|delete|report ...   decyzje stypendialne (opcje: decision --help)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -159,6 +160,7 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("scholarship"), commandScholarship},
         {QStringLiteral("payout"), commandPayout},
         {QStringLiteral("cashbook"), commandCashbook},
+        {QStringLiteral("decision"), commandDecision},
     };
     return table;
 }

@@ -169,9 +169,9 @@ QJsonObject LocalSmtpServer::parse(const QByteArray& message)
     return QJsonDocument::fromJson(outputOn(message, python, {QStringLiteral(SOLVARENTA_MAIL_PARSER)})).object();
 }
 
-QList<QJsonObject> LocalSmtpServer::envelopes() const
+QList<QJsonObject> jsonLines(const QString& path)
 {
-    QFile file(dir_.path() + QStringLiteral("/envelopes.jsonl"));
+    QFile file(path);
     QList<QJsonObject> list;
     if (!file.open(QIODevice::ReadOnly))
         return list;
@@ -179,6 +179,11 @@ QList<QJsonObject> LocalSmtpServer::envelopes() const
         if (!line.trimmed().isEmpty())
             list << QJsonDocument::fromJson(line).object();
     return list;
+}
+
+QList<QJsonObject> LocalSmtpServer::envelopes() const
+{
+    return jsonLines(dir_.path() + QStringLiteral("/envelopes.jsonl"));
 }
 
 int LocalSmtpServer::connections() const

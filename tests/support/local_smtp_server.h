@@ -54,5 +54,8 @@ private:
     QString problem_;
 };
 
+// The objects of a JSON-lines journal a test server writes (none when absent).
+QList<QJsonObject> jsonLines(const QString& file);
+
 // A PDF's text as pdftotext reads it, non-breaking spaces as plain ones.
 QString pdfText(const QByteArray& pdf);

@@ -28,7 +28,8 @@ for part in msg.walk():
     if part.get_content_disposition() == "attachment":
         out["attachments"].append({"filename": part.get_filename(), "type": part.get_content_type(),
                                    "data": base64.b64encode(part.get_payload(decode=True)).decode()})
-    elif part.get_content_type() == "text/plain":
+    elif part.get_content_type() in ("text/plain", "text/html"):
+        out["body_type"] = part.get_content_type()
         out["body"] = part.get_content().replace("\r\n", "\n")
         out["charset"] = part.get_content_charset()
         out["encoding"] = part["Content-Transfer-Encoding"]

@@ -33,6 +33,7 @@ const std::vector<Migration>& allMigrations()
         migrationReportSources(),
         migrationScholarshipTranches(),
         migrationScholarshipPayouts(),
+        migrationScholarshipDecisions(),
     };
     return list;
 }

@@ -26,10 +26,15 @@ void bindSeries(Query& q, DocumentKind kind, int year)
 
 void lockSeries(Database& db, DocumentKind kind, int year)
 {
+    lockNamedSeries(db, QStringLiteral("faktury/%1/%2").arg(statusOf(kind)).arg(year));
+}
+
+void lockNamedSeries(Database& db, const QString& series)
+{
     const QString sql = db.dialect().seriesLock();
     if (sql.isEmpty())
         return;
-    db.exec(sql, {{QStringLiteral("r"), QStringLiteral("faktury/%1/%2").arg(statusOf(kind)).arg(year)}});
+    db.exec(sql, {{QStringLiteral("r"), series}});
 }
 
 DocumentNumbering::DocumentNumbering(Database& db, QString who) : db_(db), who_(std::move(who)) {}

@@ -69,6 +69,9 @@ private:
 // Takes the write lock of one series until the transaction ends, so that two
 // workstations never choose numbers of it at once.
 void lockSeries(Database& db, DocumentKind kind, int year);
+// The same lock for any other numbered series ("decyzja/2026"): call it first
+// inside the transaction that reads the maximum and stores the new number.
+void lockNamedSeries(Database& db, const QString& series);
 
 // The series' date and kind condition over `faktury f inner join wplaty w`,
 // with the parameters :od, :do and (for a named kind) :st.

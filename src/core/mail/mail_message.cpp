@@ -194,7 +194,8 @@ QByteArray MailMessage::toMime(const QDateTime& now, const QByteArray& messageId
     m += "Subject: " + encodedHeaderWords(subject, 9) + "\r\n";
     m += "Message-ID: <" + messageId + ">\r\n";
     m += "MIME-Version: 1.0\r\n";
-    const QByteArray textHeaders = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n";
+    const QByteArray textHeaders = QByteArray("Content-Type: ") + (htmlBody ? "text/html" : "text/plain")
+        + "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n";
     const QByteArray text = quotedPrintable(body.toUtf8());
     if (attachments.isEmpty())
         return m + textHeaders + "\r\n" + text;

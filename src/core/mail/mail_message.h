@@ -26,6 +26,7 @@ struct MailMessage {
     QList<MailAddress> to;
     QString subject;
     QString body; // plain text, lines separated by \n
+    bool htmlBody = false; // the body is an HTML document (text/html)
     QList<MailAttachment> attachments;
 
     // The whole message as it goes over the wire: headers (with Date and

@@ -28,3 +28,4 @@ Migration migrationDemandLettersLog();
 Migration migrationReportSources();
 Migration migrationScholarshipTranches();
 Migration migrationScholarshipPayouts();
+Migration migrationScholarshipDecisions();
