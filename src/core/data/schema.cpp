@@ -27,6 +27,7 @@ const std::vector<Migration>& allMigrations()
         migrationPendingInvoicesIndex(),
         migrationReadPathIndexes(),
         migrationSenderAccounts(),
+        migrationApplicationsAndGrades(),
     };
     return list;
 }

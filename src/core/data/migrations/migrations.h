@@ -22,3 +22,4 @@ Migration migrationPremiumDiscounts();
 Migration migrationPendingInvoicesIndex();
 Migration migrationReadPathIndexes();
 Migration migrationSenderAccounts();
+Migration migrationApplicationsAndGrades();
