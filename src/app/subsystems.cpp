@@ -4,6 +4,7 @@
 #include "core/invoicing/invoice_dispatch_step.h"
 #include "core/ledger/ledger_registration.h"
 #include "core/register/register_subsystem.h"
+#include "gui/applications/applications_registration.h"
 #include "gui/invoicing/invoice_print_menu.h"
 #include "gui/ledger/additional_data_page.h"
 #include "gui/ledger/charge_card_tabs.h"
@@ -29,6 +30,7 @@ void registerSubsystems()
     registerInvoicePrinting();
     registerTuitionPages();
     registerStatementWindows();
+    registerApplicationsPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

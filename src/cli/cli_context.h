@@ -72,3 +72,5 @@ int commandUser(CliContext& context);
 int commandUpdate(CliContext& context);
 // update notes: printed by the sibling program, as invoice print.
 int commandUpdateNotes(CliContext& context);
+int commandApplication(CliContext& context);
+int commandAverage(CliContext& context);

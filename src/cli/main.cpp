@@ -85,6 +85,9 @@ const char* const usage =
     "  update status|check [--json] | download | apply N [--dry-run] | prune [--dry-run] | notes N --pdf PLIK\n"
     "         | sign KATALOG --key KLUCZ | verify KATALOG\n"
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
+    "  application list|files|fetch|download ...   wnioski stypendialne z portalu studenta (HTTP, FTP)\n"
+    "  average --student ID [--semesters I,II] | applicants --kind K [--from D --to D] [--xlsx PLIK]\n"
+    "                                         średnie ocen studenta i wnioskujących o stypendium\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -118,6 +121,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("mail"), commandMail},
         {QStringLiteral("user"), commandUser},
         {QStringLiteral("update"), commandUpdate},
+        {QStringLiteral("application"), commandApplication},
+        {QStringLiteral("average"), commandAverage},
     };
     return table;
 }

@@ -158,6 +158,12 @@ TStypAverageGrade::Average TStypAverageGrade::average(qint64 student, const QLis
     return averageOf(rows.value(student), semesters, !exempt);
 }
 
+int TStypAverageGrade::semesterOf(qint64 student)
+{
+    return GradeRules::semesterNumber(
+        db_.scalar(QStringLiteral("select semestr from studenci where ID=:ids"), {{QStringLiteral("ids"), student}}).toString());
+}
+
 QString TStypAverageGrade::previousSemesterLabel(qint64 student, QString* problem)
 {
     const QString semestr = db_.scalar(QStringLiteral("select semestr from studenci where ID=:ids"), {{QStringLiteral("ids"), student}})

@@ -28,6 +28,8 @@ public:
     // The average of a student over `semesters` (1 .. 10). Throws DbError.
     Average average(qint64 student, const QList<int>& semesters);
 
+    // The student's semester as 1 .. 10; 0 without one or when it is not I..X.
+    int semesterOf(qint64 student);
     // The card's label: "-" in the first semester or without one, otherwise
     // the previous semester's average. A semester that is not I..X is said in
     // `problem`.

@@ -50,3 +50,5 @@ void fillDemoUsers(Database& db, DemoSummary& summary);
 void fillDemoAccounts();
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);
+// Grades of earlier semesters and scholarship applications with their files.
+void fillDemoApplications(Database& db, std::mt19937& random);
