@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applications/application_download.h"
+#include "core/net/ftp_client.h"
 
 #include <QDialog>
 #include <functional>
