@@ -8,6 +8,7 @@
 #include "gui/documents/document_pages.h"
 #include "gui/collection/collection_registration.h"
 #include "gui/decisions/decisions_registration.h"
+#include "gui/applications/applications_registration.h"
 #include "gui/invoicing/invoice_print_menu.h"
 #include "gui/invoicing/proforma_tab.h"
 #include "gui/ledger/additional_data_page.h"
@@ -45,6 +46,7 @@ void registerSubsystems()
     registerScholarshipPages();
     registerPayoutPages();
     registerDecisionPages();
+    registerApplicationsPages();
     // After the recalculation: the walk mails what waits once balances are stored.
     registerInvoiceDispatch(invoicePdf);
 }

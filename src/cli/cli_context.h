@@ -103,3 +103,5 @@ int commandCashbookPrinting(CliContext& context);
 std::optional<std::pair<int, int>> parseCashBookMonth(const QString& text);
 // decision: documents drawn by the sibling program, as invoice print.
 int commandDecision(CliContext& context);
+int commandApplication(CliContext& context);
+int commandAverage(CliContext& context);

@@ -114,6 +114,9 @@ const char* const usage =
     "  payout list|add|change|delete|import|export ...   paczka przelewów stypendialnych i plik dla banku\n"
     "  cashbook add|delete|month|print ...    stypendialny raport kasowy (opcje: polecenie cashbook)\n"
     "  decision add|summons|list|show|publish|delete|report ...   decyzje stypendialne (opcje: decision --help)\n"
+    "  application list|files|fetch|download ...   wnioski stypendialne z portalu studenta (HTTP, FTP)\n"
+    "  average --student ID [--semesters I,II] | applicants --kind K [--from D --to D] [--xlsx PLIK]\n"
+    "                                         średnie ocen studenta i wnioskujących o stypendium\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
@@ -161,6 +164,8 @@ const std::map<QString, CliCommand>& commands()
         {QStringLiteral("payout"), commandPayout},
         {QStringLiteral("cashbook"), commandCashbook},
         {QStringLiteral("decision"), commandDecision},
+        {QStringLiteral("application"), commandApplication},
+        {QStringLiteral("average"), commandAverage},
     };
     return table;
 }

@@ -34,6 +34,7 @@ const std::vector<Migration>& allMigrations()
         migrationScholarshipTranches(),
         migrationScholarshipPayouts(),
         migrationScholarshipDecisions(),
+        migrationApplicationsAndGrades(),
     };
     return list;
 }

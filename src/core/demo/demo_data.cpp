@@ -25,6 +25,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     fillDemoLibrary(db, random);
     fillDemoScholarships(db, random);
     fillDemoPayouts(db, random);
+    fillDemoApplications(db, random);
     tx.commit();
     fillDemoAccounts();
     return summary;

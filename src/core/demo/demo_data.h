@@ -54,3 +54,5 @@ void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructur
                     DemoSummary& summary, const DemoProgress& progress);
 // Tranches, receipts and awards with their linked tuition.
 void fillDemoScholarships(Database& db, std::mt19937& random);
+// Grades of earlier semesters and scholarship applications with their files.
+void fillDemoApplications(Database& db, std::mt19937& random);

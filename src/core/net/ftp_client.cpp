@@ -87,7 +87,7 @@ void FtpClient::prepare(const QString& path)
     // Encrypted whenever the server can; a server that offers TLS must then
     // prove who it is. The plain fallback is why downloads that matter carry
     // their own signature.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings_.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.caFile.isEmpty())
@@ -141,6 +141,8 @@ FtpClient::Result FtpClient::perform(const QString& what)
     case CURLE_SEND_ERROR:
     case CURLE_FTP_WEIRD_SERVER_REPLY:
         return {Failure::Unreachable, QStringLiteral("Nie można połączyć się z serwerem FTP %1: %2").arg(server, detail)};
+    case CURLE_USE_SSL_FAILED:
+        return {Failure::Failed, QStringLiteral("Serwer FTP %1 nie oferuje szyfrowania TLS, a ustawienia go wymagają.").arg(server)};
     case CURLE_LOGIN_DENIED:
         return {Failure::Failed, QStringLiteral("Serwer FTP %1 nie przyjął logowania użytkownika %2.").arg(server, settings_.login)};
     default:

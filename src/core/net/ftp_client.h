@@ -15,6 +15,9 @@ struct FtpSettings {
     // A CA file to trust instead of the system's, for a server with its own
     // certificate; TLS is used whenever the server offers it.
     QString caFile;
+    // Refuse a server that offers no TLS instead of falling back to plain
+    // text (files carrying personal data).
+    bool requireTls = false;
     int connectTimeoutSeconds = 5;
     // A transfer that moves no byte for this long is given up.
     int stallSeconds = 20;

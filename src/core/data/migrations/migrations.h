@@ -29,3 +29,4 @@ Migration migrationReportSources();
 Migration migrationScholarshipTranches();
 Migration migrationScholarshipPayouts();
 Migration migrationScholarshipDecisions();
+Migration migrationApplicationsAndGrades();

@@ -1,0 +1,90 @@
+#include "core/applications/application_file.h"
+
+#include "core/data/settings.h"
+#include "core/net/ftp_client.h"
+#include "core/security/http_client.h"
+#include "core/util/private_files.h"
+#include "core/util/program_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+QString fetchApplicationFile(const QString& path, const QString& targetFile)
+{
+    const QString base = Settings::text(QStringLiteral("portal/adres")).trimmed();
+    if (base.isEmpty())
+        return QStringLiteral("Nie podano adresu portalu studenta (portal/adres w solvarenta.ini).");
+    QString address = base;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    const QUrl url(address + path);
+    const HttpResult reply = httpGet(url, Settings::number(QStringLiteral("portal/limit"), 30) * 1000);
+    if (!reply.ok || reply.status != 200)
+        return reply.status != 0 && reply.status != 200
+                   ? QStringLiteral("Portal odpowiedział kodem %1 zamiast pliku.").arg(reply.status)
+                   : QStringLiteral("Nie można pobrać pliku z portalu: %1").arg(reply.error);
+    return writePrivateFile(targetFile, reply.body);
+}
+
+namespace ApplicationFiles {
+
+bool isSafeName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString portalPath(qint64 student, const QString& fileName)
+{
+    return QStringLiteral("/application/assets/Doc/P/") + QString::number(student) + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+}
+
+Fetched fetch(qint64 student, const QString& fileName, const QString& folder)
+{
+    Fetched f;
+    if (!isSafeName(fileName)) {
+        f.message = failedMessage;
+        f.detail = QStringLiteral("Niedozwolona nazwa pliku: %1").arg(fileName);
+        return f;
+    }
+    if (!QDir().mkpath(folder)) {
+        f.message = failedMessage;
+        f.detail = QStringLiteral("Nie można utworzyć katalogu %1").arg(folder);
+        return f;
+    }
+    const QString target = QDir(folder).filePath(fileName);
+    f.detail = fetchApplicationFile(portalPath(student, fileName), target);
+    if (!f.detail.isEmpty()) {
+        f.message = failedMessage;
+        return f;
+    }
+    if (QFileInfo(target).size() < 10) {
+        QFile::remove(target);
+        f.message = damagedMessage;
+        return f;
+    }
+    f.path = target;
+    return f;
+}
+
+QString openFolder()
+{
+    return TempFolder() + QStringLiteral("solvarenta-wnioski/");
+}
+
+FtpSettings portalFtpSettings()
+{
+    FtpSettings s;
+    s.host = Settings::text(QStringLiteral("portal/ftp_serwer"));
+    s.port = Settings::number(QStringLiteral("portal/ftp_port"), 21);
+    s.login = Settings::text(QStringLiteral("portal/ftp_login"), QStringLiteral("anonymous"));
+    s.password = Settings::text(QStringLiteral("portal/ftp_haslo"));
+    s.caFile = Settings::text(QStringLiteral("portal/ftp_ca"));
+    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile))
+        s.caFile = programFolder() + s.caFile;
+    s.requireTls = Settings::number(QStringLiteral("portal/ftp_tls"), 0) != 0;
+    return s;
+}
+}
