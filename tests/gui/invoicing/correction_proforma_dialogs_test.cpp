@@ -1,4 +1,8 @@
 #include "core/data/data_module.h"
+#include "core/invoicing/corrections.h"
+#include "core/ledger/payment_change.h"
+#include "core/ledger/payments.h"
+#include "gui/ledger/change_payment_dialog.h"
 #include "gui/invoicing/correction_line_dialog.h"
 #include "gui/invoicing/correction_reason_dialog.h"
 #include "gui/invoicing/proforma_binding_dialog.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 namespace {
 Money m(const char* text)
@@ -145,4 +150,39 @@ TEST_F(CorrectionProFormaDialogsTest, BindingDialogAllowsOnlyAMatchingInvoice)
     screenshot(&d, QStringLiteral("przypisanie"));
     EXPECT_EQ(d.chosenPayment(), 11);
     EXPECT_EQ(d.descriptions(), (QStringList{QStringLiteral("Wpisowe"), QStringLiteral("Wpisowe")}));
+}
+
+TEST_F(CorrectionProFormaDialogsTest, PaymentChangeCorrectsALineAndTheStoredTotalFollows)
+{
+    db().exec(QStringLiteral("insert into studenci (Imie, Nazwisko, NumerAlbumu, status, lcid, rozliczone) values ('Łucja', 'Żak', '4471', 0, 1045, 0)"));
+    const qint64 student = db().scalar(QStringLiteral("select ID from studenci")).toLongLong();
+    Query c(db(), db().dialect().returningKey(QStringLiteral("insert into obciazenia (IDStudenta, Kwota, ZaCo, DataWymagalnosci, Zaplacone, IDW, lcid) "
+                                                             "values (:s, :k, 'Czesne', :d, 0, 0, 1045)"),
+                                              QStringLiteral("IDObciazenia")));
+    c.bind({{QStringLiteral("s"), student}, {QStringLiteral("k"), m("1000")}, {QStringLiteral("d"), QDate(2026, 10, 1)}}).exec();
+    const qint64 charge = c.insertedKey();
+    NewPayment pay;
+    pay.studentId = student;
+    pay.charges = {charge};
+    pay.date = QDate(2026, 12, 1);
+    const qint64 idw = TWplaty(db(), QStringLiteral("x")).add(pay).idw;
+    NewCorrection correction;
+    correction.idw = idw;
+    correction.reason = QStringLiteral("Zwrot");
+    Corrections(db(), QStringLiteral("x")).add(correction);
+
+    Tfrmzmienplatnosc d(db(), QStringLiteral("x"), *loadPaymentForChange(db(), idw, student), false);
+    d.runDialog = [](QDialog& dialog) {
+        auto& line = static_cast<CorrectionLineDialog&>(dialog);
+        line.kwotaPo()->setText(QStringLiteral("700"));
+        line.accept();
+        return line.result();
+    };
+    d.show();
+    ASSERT_TRUE(d.zmienKorekteButton());
+    d.chargeGrid()->setCurrentItem(d.chargeGrid()->topLevelItem(0));
+    screenshot(&d, QStringLiteral("modyfikacja_platnosci_korekta"));
+    d.zmienKorekteButton()->click();
+    EXPECT_EQ(scalarMoney(QStringLiteral("select KwotaKor from faktury where status='K'")), m("-300"));
+    EXPECT_EQ(scalarMoney(QStringLiteral("select KwotaKor from obciazenia")), m("700"));
 }
