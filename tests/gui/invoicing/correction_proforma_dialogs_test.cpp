@@ -2,7 +2,10 @@
 #include "core/invoicing/corrections.h"
 #include "core/ledger/payment_change.h"
 #include "core/ledger/payments.h"
+#include "gui/invoicing/correction_panel.h"
 #include "gui/ledger/change_payment_dialog.h"
+#include "gui/ledger/payments_tab.h"
+#include "gui/widgets/date_edit.h"
 #include "gui/invoicing/correction_line_dialog.h"
 #include "gui/invoicing/correction_reason_dialog.h"
 #include "gui/invoicing/proforma_binding_dialog.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -170,6 +174,21 @@ TEST_F(CorrectionProFormaDialogsTest, PaymentChangeCorrectsALineAndTheStoredTota
     correction.idw = idw;
     correction.reason = QStringLiteral("Zwrot");
     Corrections(db(), QStringLiteral("x")).add(correction);
+
+    // The view's "Korekta/Uznanie": a date in the previous year moves the
+    // correction into that year's series at once.
+    PaymentsTab tab(db(), QStringLiteral("x"));
+    tab.setStudent(student);
+    tab.resize(900, 420);
+    tab.show();
+    tab.list()->setCurrentRow(0);
+    ASSERT_TRUE(tab.correctionPanel()->isVisible());
+    EXPECT_EQ(tab.correctionPanel()->podstawa->text(), QStringLiteral("Zwrot"));
+    EXPECT_EQ(tab.correctionPanel()->kwota->text(), QStringLiteral("0,00\u00a0zł"));
+    tab.correctionPanel()->dataWystawienia->setDate(QDate(2025, 12, 30));
+    screenshot(&tab, QStringLiteral("wplaty_korekta"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select data from faktury where status='K'")).toString().left(10), QStringLiteral("2025-12-30"));
+    EXPECT_TRUE(tab.details()->text().contains(QStringLiteral("2025"))) << tab.details()->text().toStdString();
 
     Tfrmzmienplatnosc d(db(), QStringLiteral("x"), *loadPaymentForChange(db(), idw, student), false);
     d.runDialog = [](QDialog& dialog) {
