@@ -11,6 +11,7 @@
 #include "core/invoicing/corrections.h"
 #include "core/invoicing/proforma.h"
 #include "core/ledger/holiday_calendar.h"
+#include "core/ledger/payments.h"
 #include "core/ledger/recalculation_service.h"
 #include "core/util/clock.h"
 #include "print/invoice_layout.h"
@@ -69,26 +70,42 @@ void BM_CorrectionCreateChangeDelete(benchmark::State& state)
 
 void BM_ProFormaConversionWithRecalculation(benchmark::State& state)
 {
-    // Active students; each conversion makes charges from the lines when the
-    // student has none unsettled, or matches the ones there are.
+    // Active students whose unsettled charges are all in złoty: the
+    // pro-forma has a line per charge, so the conversion is a whole match
+    // settling every one of them (payment, invoice, settlements, parties).
     QList<qint64> students;
-    Query q(*database, QStringLiteral("select ID from studenci where status=0 order by ID limit 500"));
+    Query q(*database, QStringLiteral("select ID from studenci where status=0 order by ID limit 2000"));
     q.exec();
     while (q.next())
         students << q.value(0).toLongLong();
     ProForma service(*database, QStringLiteral("bench"));
     BalanceRecalculation recalculation(*database, QStringLiteral("bench"), holidayCalendar());
     qsizetype next = 0;
+    int created = 0, lines = 0;
     for (auto _ : state) {
         NewProForma p;
-        p.studentId = students[next++ % students.size()];
-        p.lines = {{0, QStringLiteral("Czesne"), 1, Money::fromWhole(1000), {}}, {0, QStringLiteral("Wpisowe"), 1, Money::fromWhole(500), {}}};
+        while (p.lines.isEmpty() && next < students.size()) {
+            p.studentId = students[next++];
+            const QList<OpenCharge> open = openCharges(*database, p.studentId);
+            if (open.isEmpty() || open.size() > 12
+                || std::any_of(open.cbegin(), open.cend(), [](const OpenCharge& c) { return c.lcid != 1045 || c.kwota.isNegative(); }))
+                continue;
+            for (const OpenCharge& c : open)
+                p.lines.append({0, c.zaco.left(250), 1, c.kwota, {}});
+        }
+        if (p.lines.isEmpty()) {
+            state.SkipWithError("no student to convert for");
+            break;
+        }
+        lines += int(p.lines.size());
         const ProFormaRow row = service.add(p);
         state.SetIterationTime(timed([&] {
-            service.issue(row.idfp);
+            created += service.issue(row.idfp).created;
             recalculation.recalculate(p.studentId);
         }));
     }
+    state.counters["created"] = created;
+    state.counters["lines"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CorrectionPrint(benchmark::State& state)
