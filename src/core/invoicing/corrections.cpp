@@ -193,7 +193,7 @@ CorrectionView Corrections::add(const NewCorrection& c)
 std::optional<CorrectionView> Corrections::readCorrection(qint64 idw)
 {
     Query q(db_, QStringLiteral("select f.IDFaktury, f.status, f.Numer, f.data, f.podstawa, f.spos, f.uwagik, f.KontoDruk, f.datawyplaty, f.KwotaKor, "
-                                "w.IDStudenta, s.NumerAlbumu from faktury f inner join wplaty w on w.IDW=f.IDWplaty "
+                                "w.IDStudenta, w.Sposob, s.NumerAlbumu from faktury f inner join wplaty w on w.IDW=f.IDWplaty "
                                 "left join studenci s on s.ID=w.IDStudenta where f.IDWplaty= :w order by f.IDFaktury"));
     q.bind(QStringLiteral("w"), idw).exec();
     std::optional<CorrectionView> k, nk;
@@ -215,6 +215,7 @@ std::optional<CorrectionView> Corrections::readCorrection(qint64 idw)
         v.uwagik = q.text(QStringLiteral("uwagik"));
         v.kontoDruk = q.text(QStringLiteral("KontoDruk"));
         v.datawyplaty = q.date(QStringLiteral("datawyplaty"));
+        v.paymentSposob = q.text(QStringLiteral("Sposob"));
         v.storedTotal = q.optionalMoney(QStringLiteral("KwotaKor"));
         slot = v;
     }

@@ -47,6 +47,7 @@ struct CorrectionView {
     QDate data;
     QString podstawa, spos, uwagik, kontoDruk;
     QDate datawyplaty;
+    QString paymentSposob; // the payment's own method, shown when `spos` is empty
     // The stored total (`KwotaKor`); it equals `total` whenever this program
     // made or changed the correction.
     std::optional<Money> storedTotal;

@@ -123,7 +123,7 @@ void ProFormaTab::dodaj()
     if (!card_.canModify() || card_.student().isEmpty())
         return;
     ProForma service(card_.data().adoc(), card_.data().who());
-    try {
+    attempt([&] {
         NewProForma p;
         p.studentId = card_.student().id();
         TfrmProForma dialog(card_.data(), service.defaults(p), QString(), this);
@@ -131,39 +131,18 @@ void ProFormaTab::dodaj()
         if (run(dialog) != QDialog::Accepted)
             return;
         service.add(p.studentId, dialog.fields());
-    } catch (const ProFormaRefused& e) {
-        Messages::error(this, e.message());
-    } catch (const DbError& e) {
-        card_.data().saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
-    }
+    });
     load();
 }
 
 void ProFormaTab::zmien()
 {
-    const qint64 idfp = selected();
-    if (!card_.canModify() || !idfp)
-        return;
-    ProForma service(card_.data().adoc(), card_.data().who());
-    try {
-        const std::optional<ProFormaRow> row = service.get(idfp);
-        if (!row) {
-            Messages::error(this, ProForma::gone);
-            load();
-            return;
-        }
-        TfrmProForma dialog(card_.data(), row->fields, row->numerFull, this);
+    onSelected([this](ProForma& service, const ProFormaRow& row) {
+        TfrmProForma dialog(card_.data(), row.fields, row.numerFull, this);
         dialog.runDialog = [this](QDialog& d) { return run(d); };
-        if (run(dialog) != QDialog::Accepted)
-            return;
-        service.change(idfp, dialog.fields());
-    } catch (const ProFormaRefused& e) {
-        Messages::error(this, e.message());
-    } catch (const DbError& e) {
-        card_.data().saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
-    }
+        if (run(dialog) == QDialog::Accepted)
+            service.change(row.idfp, dialog.fields());
+    });
     load();
 }
 
@@ -201,6 +180,32 @@ void ProFormaTab::drukuj()
     load();
 }
 
+void ProFormaTab::attempt(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ProFormaRefused& e) {
+        Messages::error(this, e.message());
+    } catch (const DbError& e) {
+        card_.data().saveErrorLog(e.fullText(), QStringLiteral("DbError"));
+        Messages::error(this, e.message());
+    }
+}
+
+void ProFormaTab::onSelected(const std::function<void(ProForma& service, const ProFormaRow& row)>& work)
+{
+    const qint64 idfp = selected();
+    if (!card_.canModify() || !idfp)
+        return;
+    ProForma service(card_.data().adoc(), card_.data().who());
+    attempt([&] {
+        const std::optional<ProFormaRow> row = service.get(idfp);
+        if (!row)
+            throw ProFormaRefused(ProForma::gone);
+        work(service, *row);
+    });
+}
+
 void ProFormaTab::afterLedgerChange()
 {
     recalculateStudent(card_.data(), card_.student().id());
@@ -209,56 +214,31 @@ void ProFormaTab::afterLedgerChange()
 
 void ProFormaTab::nowa()
 {
-    const qint64 idfp = selected();
-    if (!card_.canModify() || !idfp)
-        return;
-    ProForma service(card_.data().adoc(), card_.data().who());
-    try {
-        ProFormaIssued r = service.issue(idfp);
+    onSelected([this](ProForma& service, const ProFormaRow& row) {
+        ProFormaIssued r = service.issue(row.idfp);
         // Without a match the charges oldest first that reach the total are
         // offered, as the payment dialog would pre-select them.
         if (!r.created && !r.proposal.isEmpty()
             && Messages::confirm(this, QStringLiteral("Obciążenia nie pasują do pozycji pro-formy. Czy wystawić fakturę na %1 najstarszych "
                                                       "niezapłaconych obciążeń o łącznej kwocie pro-formy?")
                                            .arg(r.proposal.size())))
-            r = service.issue(idfp, r.proposal);
+            r = service.issue(row.idfp, r.proposal);
         if (r.created)
             Messages::information(this, r.message);
         else
             Messages::warning(this, r.message);
-    } catch (const ProFormaRefused& e) {
-        Messages::error(this, e.message());
-    } catch (const DbError& e) {
-        card_.data().saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
-    }
+    });
     afterLedgerChange();
     load();
 }
 
 void ProFormaTab::doIstniejacej()
 {
-    const qint64 idfp = selected();
-    if (!card_.canModify() || !idfp)
-        return;
-    ProForma service(card_.data().adoc(), card_.data().who());
-    try {
-        const std::optional<ProFormaRow> row = service.get(idfp);
-        if (!row) {
-            Messages::error(this, ProForma::gone);
-            load();
-            return;
-        }
-        TfrmProFak dialog(*row, service.bindable(row->idstudenta), this);
-        if (run(dialog) != QDialog::Accepted)
-            return;
-        service.bind(idfp, dialog.chosenPayment(), dialog.descriptions());
-    } catch (const ProFormaRefused& e) {
-        Messages::error(this, e.message());
-    } catch (const DbError& e) {
-        card_.data().saveErrorLog(e.fullText(), QStringLiteral("DbError"));
-        Messages::error(this, e.message());
-    }
+    onSelected([this](ProForma& service, const ProFormaRow& row) {
+        TfrmProFak dialog(row, service.bindable(row.idstudenta), this);
+        if (run(dialog) == QDialog::Accepted)
+            service.bind(row.idfp, dialog.chosenPayment(), dialog.descriptions());
+    });
     afterLedgerChange();
     load();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+class ProForma;
+struct ProFormaRow;
 class QPushButton;
 class QTableWidget;
 class StudentCardPage;
@@ -35,6 +38,10 @@ private:
     void refreshState();
     int run(QDialog& dialog);
     void afterLedgerChange();
+    // Runs one action; a refusal or a database failure is shown.
+    void attempt(const std::function<void()>& work);
+    // The same on the selected pro-forma, read afresh (gone: refused).
+    void onSelected(const std::function<void(ProForma& service, const ProFormaRow& row)>& work);
 
     StudentCardPage& card_;
 };

@@ -179,8 +179,12 @@ Tfrmzmienplatnosc::Tfrmzmienplatnosc(Database& db, const QString& who, const Pay
     correctionForm->addRow(QStringLiteral("Data wypłaty:"), wyplata_);
     correctionForm->addRow(QStringLiteral("Sposób zapłaty:"), korektaSposob_);
     correctionForm->addRow(QStringLiteral("Uwagi:"), uwagi_);
-    if (zmienKorekte_)
-        correctionForm->addRow(zmienKorekte_);
+    if (zmienKorekte_) {
+        auto* zmienRow = new QHBoxLayout;
+        zmienRow->addStretch(1);
+        zmienRow->addWidget(zmienKorekte_);
+        correctionForm->addRow(zmienRow);
+    }
     correctionGroup_->setVisible(details != nullptr);
 
     auto* layout = new QVBoxLayout(this);

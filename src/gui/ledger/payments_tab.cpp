@@ -1,5 +1,7 @@
 #include "gui/ledger/payments_tab.h"
 
+#include "gui/invoicing/correction_panel.h"
+
 #include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/invoicing/document_kinds.h"
@@ -30,6 +32,7 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
     list_->setObjectName(QStringLiteral("lista_wplat"));
     heading_ = new QLabel(this);
     details_ = new QLabel(this);
+    correction_ = new CorrectionPanel(db_, who_, this);
     button_ = new QPushButton(QStringLiteral("Wpłaty"), this);
     menu_ = new QMenu(button_);
     add_ = menu_->addAction(QStringLiteral("Dodaj..."), this, &PaymentsTab::addPayment);
@@ -46,6 +49,7 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
     auto* side = new QVBoxLayout;
     side->addWidget(heading_);
     side->addWidget(details_);
+    side->addWidget(correction_);
     side->addStretch(1);
     side->addWidget(button_, 0, Qt::AlignLeft);
     auto* listColumn = new QVBoxLayout;
@@ -59,6 +63,7 @@ PaymentsTab::PaymentsTab(Database& db, QString who, QWidget* parent) : QWidget(p
         refreshState();
     });
     connect(menu_, &QMenu::aboutToShow, this, &PaymentsTab::refreshState);
+    connect(correction_, &CorrectionPanel::changed, this, [this](qint64 idw) { rebuild(idw); });
     connect(list_, &QListWidget::itemDoubleClicked, this, &PaymentsTab::showCharges);
     refreshState();
 }
@@ -132,6 +137,7 @@ qint64 PaymentsTab::selectedPayment() const
 void PaymentsTab::showDetails()
 {
     const QListWidgetItem* item = list_->currentItem();
+    correction_->setPayment(item ? item->data(IdRole).toLongLong() : 0);
     if (!item) {
         heading_->clear();
         details_->clear();

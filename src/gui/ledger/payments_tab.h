@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+class CorrectionPanel;
 class Database;
 class QLabel;
 class QListWidget;
@@ -47,6 +48,7 @@ public:
     QListWidget* list() const { return list_; }
     QMenu* menu() const { return menu_; }
     QLabel* details() const { return details_; }
+    CorrectionPanel* correctionPanel() const { return correction_; }
     QAction* deleteAction() const { return delete_; }
     QAction* changeAction() const { return change_; }
     QAction* payerAction() const { return payer_; }
@@ -71,6 +73,7 @@ private:
     QListWidget* list_;
     QLabel* heading_;
     QLabel* details_;
+    CorrectionPanel* correction_;
     QPushButton* button_;
     QMenu* menu_;
     QAction* add_;
