@@ -1,5 +1,6 @@
 #include "core/documents/accounting_export.h"
 
+#include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/data/settings.h"
 #include "core/documents/articles.h"
@@ -29,9 +30,21 @@ const QString periodCondition = QStringLiteral(
     "((w.DataWystawieniaFaktury >= :d1 and w.DataWystawieniaFaktury < :d2) or "
     "(w.DataWystawieniaFaktury is null and w.DataZaplaty >= :d1 and w.DataZaplaty < :d2))");
 
-int effectiveLcid(int lcid)
+// One payment as the export's list shows it.
+ExportListRow listRow(const Query& q)
 {
-    return lcid < 100 ? 1045 : lcid;
+    ExportListRow r;
+    r.idw = q.toInt64(QStringLiteral("IDW"));
+    r.zaCo = q.text(QStringLiteral("ZaCo"));
+    r.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
+    r.kwota = q.money(QStringLiteral("Kwota"));
+    r.lcid = normaliseLcid(q.value(QStringLiteral("lcid")));
+    r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
+    r.imie = q.text(QStringLiteral("Imie"));
+    r.nazwisko = q.text(QStringLiteral("Nazwisko"));
+    r.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
+    r.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
+    return r;
 }
 
 QString day(const QDate& d)
@@ -204,20 +217,8 @@ QList<ExportListRow> accountingExportList(Database& db, const QDate& from, const
                        + periodCondition + QStringLiteral(" order by coalesce(w.DataWystawieniaFaktury, w.DataZaplaty), w.IDW"));
     bindPeriod(q, from, to);
     q.exec();
-    while (q.next()) {
-        ExportListRow r;
-        r.idw = q.toInt64(QStringLiteral("IDW"));
-        r.zaCo = q.text(QStringLiteral("ZaCo"));
-        r.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
-        r.kwota = q.money(QStringLiteral("Kwota"));
-        r.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
-        r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
-        r.imie = q.text(QStringLiteral("Imie"));
-        r.nazwisko = q.text(QStringLiteral("Nazwisko"));
-        r.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
-        r.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
-        rows << r;
-    }
+    while (q.next())
+        rows << listRow(q);
     return rows;
 }
 
@@ -245,16 +246,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         q.exec();
         while (q.next()) {
             PaymentRow p;
-            p.list.idw = q.toInt64(QStringLiteral("IDW"));
-            p.list.zaCo = q.text(QStringLiteral("ZaCo"));
-            p.list.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
-            p.list.kwota = q.money(QStringLiteral("Kwota"));
-            p.list.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
-            p.list.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
-            p.list.imie = q.text(QStringLiteral("Imie"));
-            p.list.nazwisko = q.text(QStringLiteral("Nazwisko"));
-            p.list.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
-            p.list.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
+            p.list = listRow(q);
             p.studentId = q.toInt64(QStringLiteral("IDStudenta"));
             p.idplatnika = q.toInt64(QStringLiteral("idplatnika"));
             p.idodbiorcy = q.toInt64(QStringLiteral("idodbiorcy"));
@@ -291,7 +283,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         q.exec();
         while (q.next()) {
             const QString title = q.text(QStringLiteral("TytulFaktura")).isEmpty() ? q.text(QStringLiteral("ZaCo")) : q.text(QStringLiteral("TytulFaktura"));
-            charges[q.toInt64(QStringLiteral("IDW"))].append({q.money(QStringLiteral("Kwota")), effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045)), title});
+            charges[q.toInt64(QStringLiteral("IDW"))].append({q.money(QStringLiteral("Kwota")), normaliseLcid(q.value(QStringLiteral("lcid"))), title});
         }
     }
     QHash<qint64, PayerRow> payers;
