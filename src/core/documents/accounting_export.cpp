@@ -82,6 +82,7 @@ struct Invoice {
     QString ktoWys;
     bool found = false;
     bool corrected = false;
+    bool note = false;
 };
 
 struct PaymentRow {
@@ -262,6 +263,8 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
                 inv.ktoWys = q.text(QStringLiteral("KtoWys"));
             } else if (kind == DocumentKind::Correction) {
                 inv.corrected = true;
+            } else if (kind == DocumentKind::Note || kind == DocumentKind::Credit) {
+                inv.note = true;
             }
         }
     }
@@ -293,7 +296,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         const auto leaveOut = [&](const QString& reason) { result.leftOut.append({p.list.idw, p.list.numerAlbumu, reason}); };
         const Invoice inv = invoices.value(p.list.idw);
         if (!inv.found) {
-            leaveOut(QStringLiteral("wpłata nie ma faktury"));
+            leaveOut(inv.note ? QStringLiteral("dokumentem wpłaty jest nota, nie faktura") : QStringLiteral("wpłata nie ma faktury"));
             continue;
         }
         if (p.list.lcid != 1045) {
