@@ -49,9 +49,13 @@ void printTotals(const CliContext& context, const CurrencyTotals& totals)
         out() << QJsonDocument(QJsonObject{{QStringLiteral("sumy"), sums}}).toJson(QJsonDocument::Compact) << "\n";
         return;
     }
+    // Złoty first, as the page's total shows it.
     QStringList parts;
+    if (totals.contains(1045))
+        parts << totals.value(1045).toDecimalString(2) + QStringLiteral(" PLN");
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-        parts << it.value().toDecimalString(2) + QLatin1Char(' ') + isoCurrency(it.key());
+        if (it.key() != 1045)
+            parts << it.value().toDecimalString(2) + QLatin1Char(' ') + isoCurrency(it.key());
     out() << "Suma: " << (parts.isEmpty() ? QStringLiteral("0.00 PLN") : parts.join(QStringLiteral("; "))) << "\n";
 }
 }

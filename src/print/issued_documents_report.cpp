@@ -47,13 +47,14 @@ Report issuedDocumentsReport(const IssuedDocumentsReport& data)
     heading.text(QRectF(0, 6.5, tableWidth, 4.5), data.caption, body, Qt::AlignHCenter | Qt::AlignTop);
     report.addHeading(heading, false);
 
-    ReportBand columnHeadings(5.5);
+    // Two lines where a heading is wider than its column.
+    ReportBand columnHeadings(9);
     const QStringList captions = {QStringLiteral("LP"),           QStringLiteral("Imię"),         QStringLiteral("Nazwisko"),
                                   QStringLiteral("Numer albumu"), QStringLiteral("Kwota"),        QStringLiteral("Data zapłaty"),
                                   QStringLiteral("Data wystawienia"), QStringLiteral("Numer faktury")};
     for (int c = 0; c < captions.size(); ++c)
-        columnHeadings.text(cell(c), captions[c], bold, c == 4 ? right : Qt::AlignLeft | Qt::AlignTop);
-    columnHeadings.line(QLineF(0, 5, tableWidth, 5), 0.3);
+        columnHeadings.text(cell(c, 0.6, 8), captions[c], bold, c == 4 ? right : Qt::AlignLeft | Qt::AlignTop).wrap = true;
+    columnHeadings.line(QLineF(0, 8.7, tableWidth, 8.7), 0.3);
     report.addHeading(columnHeadings);
 
     int number = 0;

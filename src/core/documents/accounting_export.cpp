@@ -1,7 +1,9 @@
 #include "core/documents/accounting_export.h"
 
+#include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/data/settings.h"
+#include "core/documents/accounting_export_sections.h"
 #include "core/documents/articles.h"
 #include "core/documents/windows1250.h"
 #include "core/documents/xml_line.h"
@@ -29,9 +31,21 @@ const QString periodCondition = QStringLiteral(
     "((w.DataWystawieniaFaktury >= :d1 and w.DataWystawieniaFaktury < :d2) or "
     "(w.DataWystawieniaFaktury is null and w.DataZaplaty >= :d1 and w.DataZaplaty < :d2))");
 
-int effectiveLcid(int lcid)
+// One payment as the export's list shows it.
+ExportListRow listRow(const Query& q)
 {
-    return lcid < 100 ? 1045 : lcid;
+    ExportListRow r;
+    r.idw = q.toInt64(QStringLiteral("IDW"));
+    r.zaCo = q.text(QStringLiteral("ZaCo"));
+    r.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
+    r.kwota = q.money(QStringLiteral("Kwota"));
+    r.lcid = normaliseLcid(q.value(QStringLiteral("lcid")));
+    r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
+    r.imie = q.text(QStringLiteral("Imie"));
+    r.nazwisko = q.text(QStringLiteral("Nazwisko"));
+    r.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
+    r.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
+    return r;
 }
 
 QString day(const QDate& d)
@@ -68,6 +82,7 @@ struct Invoice {
     QString ktoWys;
     bool found = false;
     bool corrected = false;
+    bool note = false;
 };
 
 struct PaymentRow {
@@ -147,17 +162,6 @@ Template readTemplate()
     return t;
 }
 
-QString amountText(const Money& m)
-{
-    return exportAmount(m);
-}
-
-class FileBuilder {
-public:
-    QStringList lines;
-    void add(const QString& line) { lines << line; }
-};
-
 void bindPeriod(Query& q, const QDate& from, const QDate& to)
 {
     q.bind({{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to.addDays(1)}});
@@ -204,20 +208,8 @@ QList<ExportListRow> accountingExportList(Database& db, const QDate& from, const
                        + periodCondition + QStringLiteral(" order by coalesce(w.DataWystawieniaFaktury, w.DataZaplaty), w.IDW"));
     bindPeriod(q, from, to);
     q.exec();
-    while (q.next()) {
-        ExportListRow r;
-        r.idw = q.toInt64(QStringLiteral("IDW"));
-        r.zaCo = q.text(QStringLiteral("ZaCo"));
-        r.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
-        r.kwota = q.money(QStringLiteral("Kwota"));
-        r.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
-        r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
-        r.imie = q.text(QStringLiteral("Imie"));
-        r.nazwisko = q.text(QStringLiteral("Nazwisko"));
-        r.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
-        r.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
-        rows << r;
-    }
+    while (q.next())
+        rows << listRow(q);
     return rows;
 }
 
@@ -245,16 +237,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         q.exec();
         while (q.next()) {
             PaymentRow p;
-            p.list.idw = q.toInt64(QStringLiteral("IDW"));
-            p.list.zaCo = q.text(QStringLiteral("ZaCo"));
-            p.list.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
-            p.list.kwota = q.money(QStringLiteral("Kwota"));
-            p.list.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
-            p.list.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
-            p.list.imie = q.text(QStringLiteral("Imie"));
-            p.list.nazwisko = q.text(QStringLiteral("Nazwisko"));
-            p.list.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
-            p.list.numerUmowy = q.text(QStringLiteral("NumerUmowy"));
+            p.list = listRow(q);
             p.studentId = q.toInt64(QStringLiteral("IDStudenta"));
             p.idplatnika = q.toInt64(QStringLiteral("idplatnika"));
             p.idodbiorcy = q.toInt64(QStringLiteral("idodbiorcy"));
@@ -280,6 +263,8 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
                 inv.ktoWys = q.text(QStringLiteral("KtoWys"));
             } else if (kind == DocumentKind::Correction) {
                 inv.corrected = true;
+            } else if (kind == DocumentKind::Note || kind == DocumentKind::Credit) {
+                inv.note = true;
             }
         }
     }
@@ -291,7 +276,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         q.exec();
         while (q.next()) {
             const QString title = q.text(QStringLiteral("TytulFaktura")).isEmpty() ? q.text(QStringLiteral("ZaCo")) : q.text(QStringLiteral("TytulFaktura"));
-            charges[q.toInt64(QStringLiteral("IDW"))].append({q.money(QStringLiteral("Kwota")), effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045)), title});
+            charges[q.toInt64(QStringLiteral("IDW"))].append({q.money(QStringLiteral("Kwota")), normaliseLcid(q.value(QStringLiteral("lcid"))), title});
         }
     }
     QHash<qint64, PayerRow> payers;
@@ -311,7 +296,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         const auto leaveOut = [&](const QString& reason) { result.leftOut.append({p.list.idw, p.list.numerAlbumu, reason}); };
         const Invoice inv = invoices.value(p.list.idw);
         if (!inv.found) {
-            leaveOut(QStringLiteral("wpłata nie ma faktury"));
+            leaveOut(inv.note ? QStringLiteral("dokumentem wpłaty jest nota, nie faktura") : QStringLiteral("wpłata nie ma faktury"));
             continue;
         }
         if (p.list.lcid != 1045) {
@@ -412,7 +397,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         const Party b = partyOf(p->idodbiorcy, 400000, 200000);
         const Invoice inv = invoices.value(p->list.idw);
         const QString number = fullNumber(inv.numer, DocumentKind::Invoice, p->list.numerAlbumu, p->list.dataZaplaty.year());
-        const QString amount = amountText(p->list.kwota);
+        const QString amount = exportAmount(p->list.kwota);
         const QString issued = day(p->list.dataWystawienia.isValid() ? p->list.dataWystawienia.date() : p->list.dataZaplaty);
 
         QStringList texts{r.name, r.street, r.postcode, r.city, b.name, b.street, b.postcode, b.city, student};
@@ -533,7 +518,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         int line = 0;
         for (const Charge& c : charges.value(p->list.idw)) {
             const Article& a = articles.byTitle[c.title];
-            const QString value = amountText(c.kwota);
+            const QString value = exportAmount(c.kwota);
             XmlLine item(QStringLiteral("WIERSZ"));
             item.attr(QStringLiteral("ID"), QString::number(++line))
                 .attr(QStringLiteral("UWAGI"), QStringLiteral("- ") + student)
@@ -613,69 +598,8 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         last = p;
     }
     out << QStringLiteral("</FAKTURY_SPRZEDAZY>") << QStringLiteral("<ARTYKULY>");
-    for (const Article& a : listArticles(db)) {
-        XmlLine art(QStringLiteral("WIERSZ"));
-        art.attr(QStringLiteral("ID"), QString::number(a.ida + 100));
-        XmlLine rest(QStringLiteral("X"));
-        rest.attr(QStringLiteral("NAZWA"), a.opis)
-            .attr(QStringLiteral("MECHANIZM_PODZIELONEJ_PLATNOSCI"), QStringLiteral("0"))
-            .attr(QStringLiteral("ANALITYKA_FK"), QStringLiteral("00031"))
-            .attr(QStringLiteral("ID_OPAKOWANIA"), {})
-            .attr(QStringLiteral("NAZWA_JEDNOSTKI_MIARY"), QStringLiteral("Sztuka"))
-            .attr(QStringLiteral("SKROT_JEDNOSTKI_MIARY"), QStringLiteral("szt."))
-            .attr(QStringLiteral("ID_JEDNOSTKI_MIARY"), QStringLiteral("1"))
-            .attr(QStringLiteral("TYP_STAWKI_VAT"), QStringLiteral("6"))
-            .attr(QStringLiteral("STAWKA_VAT"), QStringLiteral("0"))
-            .attr(QStringLiteral("ID_STAWKI_VAT"), QStringLiteral("6"))
-            .attr(QStringLiteral("OZNACZENIE_GTU_VAT"), {})
-            .attr(QStringLiteral("GTIN"), {})
-            .attr(QStringLiteral("NEW_ID"), {})
-            .attr(QStringLiteral("SZTUK_W_OPAKOWANIU"), QStringLiteral("0"))
-            .attr(QStringLiteral("PODZIELNOSC"), QStringLiteral("True"))
-            .attr(QStringLiteral("PKWIU"), {})
-            .attr(QStringLiteral("INDEKS2"), {})
-            .attr(QStringLiteral("INDEKS"), a.indeks)
-            .attr(QStringLiteral("LICENCJA"), QStringLiteral("False"))
-            .attr(QStringLiteral("RODZAJ"), QStringLiteral("Usługa"))
-            .attr(QStringLiteral("ID_GRUPY"), QStringLiteral("0"));
-        // The article's key stands apart from its other attributes by two blanks.
-        QString opening = art.open();
-        opening.chop(1);
-        out << opening + QStringLiteral("  ") + rest.open().mid(3) << QStringLiteral("<DODATKOWE>");
-        XmlLine extra(QStringLiteral("WIERSZ"));
-        extra.attr(QStringLiteral("UWAGI"), {})
-            .attr(QStringLiteral("PROWIZJA_AKWIZYTORA"), QStringLiteral("0"))
-            .attr(QStringLiteral("WAGA_BRUTTO"), QStringLiteral("0"))
-            .attr(QStringLiteral("WAGA_NETTO"), QStringLiteral("0"))
-            .attr(QStringLiteral("FUNDUSZ_PROMOCJI"), {})
-            .attr(QStringLiteral("MIN_ILOSC_PR"), QStringLiteral("0"))
-            .attr(QStringLiteral("MIN_ILOSC_ZO"), QStringLiteral("0"))
-            .attr(QStringLiteral("MIN_ILOSC_ZD"), QStringLiteral("0"))
-            .attr(QStringLiteral("MIN_ILOSC_PSP"), QStringLiteral("0"))
-            .attr(QStringLiteral("MASKA_KODU_KRESKOWEGO"), {})
-            .attr(QStringLiteral("KOD_KRESKOWY"), {})
-            .attr(QStringLiteral("PCN"), {})
-            .attr(QStringLiteral("INTRASTAT"), QStringLiteral("True"))
-            .attr(QStringLiteral("BEZ_MASY"), QStringLiteral("False"))
-            .attr(QStringLiteral("PRZELICZNIK_CN"), QStringLiteral("0"))
-            .attr(QStringLiteral("NAZWA_JEDNOSTKI_MIARY_CN"), {})
-            .attr(QStringLiteral("SKROT_JEDNOSTKI_MIARY_CN"), {})
-            .attr(QStringLiteral("JM_CN"), {})
-            .attr(QStringLiteral("KOD_CN"), {})
-            .attr(QStringLiteral("NAZWA_SKROCONA_PRODUCENTA"), {})
-            .attr(QStringLiteral("NIP_PRODUCENTA"), {})
-            .attr(QStringLiteral("ID_PRODUCENTA"), {})
-            .attr(QStringLiteral("NAZWA_SKROCONA_DOSTAWCY"), {})
-            .attr(QStringLiteral("NIP_DOSTAWCY"), {})
-            .attr(QStringLiteral("ID_DOSTAWCY"), QStringLiteral("0"))
-            .attr(QStringLiteral("STAN_MAKSYMALNY"), QStringLiteral("0"))
-            .attr(QStringLiteral("STAN_MINIMALNY"), QStringLiteral("0"))
-            .attr(QStringLiteral("DNI_PRZYDATNOSCI"), QStringLiteral("0"))
-            .attr(QStringLiteral("OSTRZEGAJ_O_SPRZ_PONIZEJ_CENY_ZAKUPU"), QStringLiteral("True"))
-            .attr(QStringLiteral("NAZWA_DOMYSLNEGO_RABATU"), {})
-            .attr(QStringLiteral("ID_DOMYSLNEGO_RABATU"), {});
-        out << extra.empty() << QStringLiteral("</DODATKOWE>") << QStringLiteral("</WIERSZ>");
-    }
+    for (const Article& a : listArticles(db))
+        out << articleGroup(a);
     out << QStringLiteral("</ARTYKULY>") << QStringLiteral("<ROZRACHUNKI>");
     {
         const QString contact = QString::number(lastR.id + 200);
@@ -687,7 +611,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
             .attr(QStringLiteral("KONTAKT_NIP"), {})
             .attr(QStringLiteral("KONTAKT_NAZWA_SKROCONA"), {})
             .attr(QStringLiteral("KWOTA_WAL"), QStringLiteral("0"))
-            .attr(QStringLiteral("KWOTA"), amountText(last->list.kwota))
+            .attr(QStringLiteral("KWOTA"), exportAmount(last->list.kwota))
             .attr(QStringLiteral("DATA_PLAT"), day(last->list.dataZaplaty))
             .attr(QStringLiteral("DATA_OPER"), day(last->list.dataZaplaty))
             .attr(QStringLiteral("KOD_WAL"), QStringLiteral("PLN"))
@@ -695,51 +619,7 @@ AccountingExport writeAccountingExport(Database& db, const QDate& from, const QD
         out << s.empty();
     }
     out << QStringLiteral("</ROZRACHUNKI>");
-    const auto section = [&](const QString& name, const XmlLine& line) {
-        out << QLatin1Char('<') + name + QLatin1Char('>') << line.empty() << QStringLiteral("</") + name + QLatin1Char('>');
-    };
-    section(QStringLiteral("GRUPY_KONTAKTOW"), XmlLine(QStringLiteral("WIERSZ"))
-                                                   .attr(QStringLiteral("ID"), QStringLiteral("8"))
-                                                   .attr(QStringLiteral("ID_NADRZEDNEJ"), QStringLiteral("0"))
-                                                   .attr(QStringLiteral("NAZWA"), QStringLiteral("Pracownicy"))
-                                                   .attr(QStringLiteral("ANALITYKA_FK_PRACOWNIKA"), QStringLiteral("234"))
-                                                   .attr(QStringLiteral("ANALITYKA_FK_ODBIORCY"), {})
-                                                   .attr(QStringLiteral("ANALITYKA_FK_DOSTAWCY"), {}));
-    section(QStringLiteral("RODZAJE_CEN_SPRZEDAZY"), XmlLine(QStringLiteral("WIERSZ"))
-                                                         .attr(QStringLiteral("ID"), QStringLiteral("2"))
-                                                         .attr(QStringLiteral("NAZWA"), QStringLiteral("Cena A"))
-                                                         .attr(QStringLiteral("OD_CENY"), QStringLiteral("2"))
-                                                         .attr(QStringLiteral("KOD_WALUTY"), QStringLiteral("PLN"))
-                                                         .attr(QStringLiteral("NAZWA_WALUTY"), QStringLiteral("pol"))
-                                                         .attr(QStringLiteral("MNOZNIK"), QStringLiteral("1"))
-                                                         .attr(QStringLiteral("DODAJ_DO_CENNIKA"), QStringLiteral("True"))
-                                                         .attr(QStringLiteral("TYP"), QStringLiteral("0"))
-                                                         .attr(QStringLiteral("ZAOKRAGLANIE_PRECYZJA"), QStringLiteral("6"))
-                                                         .attr(QStringLiteral("NARZUT"), QStringLiteral("0"))
-                                                         .attr(QStringLiteral("OPIS"), {}));
-    section(QStringLiteral("STAWKI_VAT"), XmlLine(QStringLiteral("WIERSZ"))
-                                              .attr(QStringLiteral("ID"), QStringLiteral("6"))
-                                              .attr(QStringLiteral("WARTOSC_PROCENTOWA"), QStringLiteral("0"))
-                                              .attr(QStringLiteral("CZY_POKAZYWAC_W_DEKLARACJI_VAT"), QStringLiteral("True"))
-                                              .attr(QStringLiteral("POZYCJA_DEKLARACJI_VAT"), QStringLiteral("19"))
-                                              .attr(QStringLiteral("NAZWA_WYSWIETLANA"), QStringLiteral("Zw."))
-                                              .attr(QStringLiteral("OPIS_STAWKI"), QStringLiteral("Stawka zwolniona"))
-                                              .attr(QStringLiteral("TYP_STAWKI_VAT"), QStringLiteral("6")));
-    section(QStringLiteral("SPOSOBY_PLATNOSCI"),
-            XmlLine(QStringLiteral("WIERSZ"))
-                .attr(QStringLiteral("ID"), QStringLiteral("212"))
-                .attr(QStringLiteral("NAZWA"), Settings::text(QStringLiteral("eksport/sposobPlatnosci"), QStringLiteral("Przelew")))
-                .attr(QStringLiteral("TERMIN"), QStringLiteral("0"))
-                .attr(QStringLiteral("RODZAJ_ROZLICZENIA"), QStringLiteral("G"))
-                .attr(QStringLiteral("ID_METODY_PLATNOSCI"), QStringLiteral("1"))
-                .attr(QStringLiteral("NAZWA_METODY_PLATNOSCI"), QStringLiteral("Karta płatnicza"))
-                .attr(QStringLiteral("NUMER_RACHUNKU"), Settings::text(QStringLiteral("eksport/rachunek")))
-                .attr(QStringLiteral("DOMYSLNY"), QStringLiteral("False"))
-                .attr(QStringLiteral("WIDOCZNY_DLA_PLATNOSCI"), QStringLiteral("True"))
-                .attr(QStringLiteral("WIDOCZNY_DLA_PLATNOSCI_SP"), QStringLiteral("True"))
-                .attr(QStringLiteral("TWORZ_ROZRACHUNKI"), QStringLiteral("True")));
-    section(QStringLiteral("METODY_PLAT"),
-            XmlLine(QStringLiteral("WIERSZ")).attr(QStringLiteral("ID"), QStringLiteral("1")).attr(QStringLiteral("NAZWA"), QStringLiteral("Karta płatnicza")));
+    out << closingBlock();
     out << QStringLiteral("</EXPORT></RAKS_R3>");
 
     const QString text = out.join(tpl.eol).trimmed();

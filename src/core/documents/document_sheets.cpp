@@ -23,49 +23,54 @@ Cell dateCell(const QDate& d)
 }
 }
 
-WorkbookExport::Sheet issuedDocumentsSheet(const IssuedDocumentList& list)
+namespace {
+// A sheet of `rows`: the leading columns, the amount, the currency when the
+// rows need one, the payment method and the two dates. `cells(row)` gives the
+// leading cells and the amount; `tail(row)` the method and the dates.
+template <typename Row, typename Lead, typename Tail>
+WorkbookExport::Sheet sheetOf(const QString& name, const QStringList& leading, const QList<Row>& rows, Lead cells, Tail tail)
 {
     WorkbookExport::Sheet sheet;
-    sheet.name = QStringLiteral("Faktury księgowe");
-    const QList<int> codes = currencies(list.rows);
+    sheet.name = name;
+    const QList<int> codes = currencies(rows);
     const bool currency = codes.size() > 1;
-    for (const QString& t : {QStringLiteral("Student"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Tytuł"),
-                             QStringLiteral("Numer")})
+    for (const QString& t : leading)
         sheet.columns.append({t});
     sheet.columns.append({QStringLiteral("Kwota"), codes.size() == 1 ? codes.first() : 1045});
     if (currency)
         sheet.columns.append({QStringLiteral("Waluta")});
     for (const QString& t : {QStringLiteral("Sposób zapłaty"), QStringLiteral("Data zapłaty"), QStringLiteral("Data wystawienia")})
         sheet.columns.append({t});
-    for (const IssuedDocumentRow& r : list.rows) {
-        QList<Cell> row{r.student, r.platnik, r.odbiorca, r.numerAlbumu, r.tytulem, r.fullNumber, r.kwota};
+    for (const Row& r : rows) {
+        QList<Cell> row = cells(r);
         if (currency)
             row << isoCurrency(r.lcid);
-        row << r.sposob << dateCell(r.dataZaplaty) << (r.dataWystawienia.isValid() ? Cell(r.dataWystawienia) : Cell());
+        row << tail(r);
         sheet.rows << row;
     }
     return sheet;
 }
+}
+
+WorkbookExport::Sheet issuedDocumentsSheet(const IssuedDocumentList& list)
+{
+    return sheetOf(
+        QStringLiteral("Faktury księgowe"),
+        {QStringLiteral("Student"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Tytuł"), QStringLiteral("Numer")},
+        list.rows,
+        [](const IssuedDocumentRow& r) { return QList<Cell>{r.student, r.platnik, r.odbiorca, r.numerAlbumu, r.tytulem, r.fullNumber, r.kwota}; },
+        [](const IssuedDocumentRow& r) {
+            return QList<Cell>{r.sposob, dateCell(r.dataZaplaty), r.dataWystawienia.isValid() ? Cell(r.dataWystawienia) : Cell()};
+        });
+}
 
 WorkbookExport::Sheet proformaSheet(const ProformaList& list)
 {
-    WorkbookExport::Sheet sheet;
-    sheet.name = QStringLiteral("Faktury pro-forma");
-    const QList<int> codes = currencies(list.rows);
-    const bool currency = codes.size() > 1;
-    for (const QString& t : {QStringLiteral("Imię"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Numer")})
-        sheet.columns.append({t});
-    sheet.columns.append({QStringLiteral("Kwota"), codes.size() == 1 ? codes.first() : 1045});
-    if (currency)
-        sheet.columns.append({QStringLiteral("Waluta")});
-    for (const QString& t : {QStringLiteral("Sposób zapłaty"), QStringLiteral("Data zapłaty"), QStringLiteral("Data wystawienia")})
-        sheet.columns.append({t});
-    for (const ProformaRow& r : list.rows) {
-        QList<Cell> row{r.student, r.platnik, r.odbiorca, r.numerAlbumu, r.numerFull.isEmpty() ? QString::number(r.numer) : r.numerFull, r.wartosc};
-        if (currency)
-            row << isoCurrency(r.lcid);
-        row << r.sposob << dateCell(r.dataZaplaty) << dateCell(r.data);
-        sheet.rows << row;
-    }
-    return sheet;
+    return sheetOf(
+        QStringLiteral("Faktury pro-forma"),
+        {QStringLiteral("Imię"), QStringLiteral("Płatnik"), QStringLiteral("Odbiorca"), QStringLiteral("Album"), QStringLiteral("Numer")}, list.rows,
+        [](const ProformaRow& r) {
+            return QList<Cell>{r.student, r.platnik, r.odbiorca, r.numerAlbumu, r.numerFull.isEmpty() ? QString::number(r.numer) : r.numerFull, r.wartosc};
+        },
+        [](const ProformaRow& r) { return QList<Cell>{r.sposob, dateCell(r.dataZaplaty), dateCell(r.data)}; });
 }

@@ -37,11 +37,6 @@ int run(Database& db, const QString& sql, const QDate& from, const QDate& to)
     return db.exec(sql, {{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to.addDays(1)}});
 }
 
-int effectiveLcid(int lcid)
-{
-    return lcid < 100 ? 1045 : lcid;
-}
-
 bool beginsWith(int numer, const QString& typed)
 {
     return QString::number(numer).startsWith(typed);
@@ -128,7 +123,7 @@ IssuedDocumentList listIssuedDocuments(Database& db, const IssuedDocumentFilter&
         r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
         r.dataWystawienia = q.dateTime(QStringLiteral("DataWystawieniaFaktury"));
         r.sposob = q.text(QStringLiteral("Sposob"));
-        r.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
+        r.lcid = normaliseLcid(q.value(QStringLiteral("lcid")));
         const DocumentKind kind = kindOfStatus(r.status);
         const bool correction = kind == DocumentKind::Correction || kind == DocumentKind::NoteCorrection;
         // A correction's row carries its own difference: adding the payment's
@@ -168,7 +163,7 @@ ProformaList listProformas(Database& db, const QDate& from, const QDate& to, Pro
         r.numerAlbumu = q.text(QStringLiteral("NumerAlbumu"));
         r.numerFull = q.text(QStringLiteral("numerFull"));
         r.wartosc = q.money(QStringLiteral("Wartosc"));
-        r.lcid = effectiveLcid(q.toInt(QStringLiteral("lcid"), 1045));
+        r.lcid = normaliseLcid(q.value(QStringLiteral("lcid")));
         r.sposob = q.text(QStringLiteral("Sposob"));
         r.dataZaplaty = q.date(QStringLiteral("DataZaplaty"));
         r.data = q.date(QStringLiteral("Data"));

@@ -1,5 +1,6 @@
 #include "core/documents/issued_documents_report.h"
 
+#include "core/data/currency.h"
 #include "core/data/database.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ IssuedDocumentsReport gatherIssuedDocumentsReport(Database& db, const IssuedDocu
         q.bind(period).exec();
         while (q.next())
             charges[q.toInt64(QStringLiteral("IDW"))].append({q.date(QStringLiteral("DataWymagalnosci")), q.money(QStringLiteral("Kwota")),
-                                                              q.toInt(QStringLiteral("lcid"), 1045) < 100 ? 1045 : q.toInt(QStringLiteral("lcid"), 1045),
+                                                              normaliseLcid(q.value(QStringLiteral("lcid"))),
                                                               q.text(QStringLiteral("ZaCo"))});
     }
 

@@ -1,5 +1,6 @@
 #include "core/einvoice/fa3_gather.h"
 
+#include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/data/settings.h"
 #include "core/einvoice/fa3_schema.h"
@@ -67,15 +68,13 @@ Fa3Gathered gatherFa3(Database& db, qint64 idw)
                           : QStringLiteral("wpłata nie ma faktury"));
         return result;
     }
-    const int lcid = p.toInt(QStringLiteral("lcid"), 1045);
-    if (lcid >= 100 && lcid != 1045)
+    if (normaliseLcid(p.value(QStringLiteral("lcid"))) != 1045)
         problems << QStringLiteral("wpłata nie jest w złotych");
     {
         Query c = db.query(QStringLiteral("select Kwota, lcid, ZaCo from obciazenia where IDW= :w"));
         c.bind(QStringLiteral("w"), idw).exec();
         while (c.next()) {
-            const int l = c.toInt(QStringLiteral("lcid"), 1045);
-            if (l >= 100 && l != 1045 && !problems.contains(QStringLiteral("wpłata nie jest w złotych")))
+            if (normaliseLcid(c.value(QStringLiteral("lcid"))) != 1045 && !problems.contains(QStringLiteral("wpłata nie jest w złotych")))
                 problems << QStringLiteral("wpłata nie jest w złotych");
             const Money k = c.money(QStringLiteral("Kwota"));
             if (k.units() % 100 != 0)

@@ -14,7 +14,6 @@ class TdaneDB;
 // the accounting system. The file always holds the whole list shown, never
 // just the rows from the selected one on.
 class AccountingExportTab : public QWidget {
-    Q_OBJECT
 public:
     explicit AccountingExportTab(TdaneDB& data, QWidget* parent = nullptr);
 

@@ -179,6 +179,8 @@ void IssuedDocumentsPage::build()
         return;
     }
     pages_->setCurrentIndex(0);
+    faktury->resizeColumnsToContents();
+    proforma->resizeColumnsToContents();
     if (documents_.rowCount())
         faktury->selectRow(0);
     if (proformas_.rowCount())

@@ -20,7 +20,6 @@ class Report;
 // range, with their totals, a search by number, a jump to the student, the
 // workbook save and the printed report.
 class IssuedDocumentsPage : public QWidget {
-    Q_OBJECT
 public:
     explicit IssuedDocumentsPage(TdaneDB& data, QWidget* parent = nullptr);
 

@@ -63,7 +63,7 @@ protected:
     // November: a payment with two charges and a payer named with "&" and
     // quotes, printed on the last day in the afternoon; a student's own payment
     // listed by its payment date; a euro payment, one without an invoice and
-    // one whose charges do not add up, all three left out; December's payment
+    // one whose charges do not add up and an interest note, all left out; December's payment
     // outside the period.
     void november()
     {
@@ -87,11 +87,14 @@ protected:
         short_ = payment({piotr, Money::fromWhole(300), QDate(2026, 11, 12)});
         document(short_, 5);
         charge(piotr, short_, Money::fromWhole(200), QStringLiteral("Czesne listopad"));
+        note = payment({piotr, Money::fromWhole(20), QDate(2026, 11, 13)});
+        document(note, 2, QStringLiteral("N"));
+        charge(piotr, note, Money::fromWhole(20), QStringLiteral("Odsetki"));
         const qint64 december = payment({anna, Money::fromWhole(900), QDate(2026, 12, 1)});
         document(december, 13);
         charge(anna, december, Money::fromWhole(900), QStringLiteral("Czesne grudzień"));
     }
-    qint64 anna = 0, lastDay = 0, own = 0, euro = 0, noInvoice = 0, short_ = 0;
+    qint64 anna = 0, lastDay = 0, own = 0, euro = 0, noInvoice = 0, short_ = 0, note = 0;
 };
 }
 
@@ -103,12 +106,13 @@ TEST_F(AccountingExportTest, WritesTheMonthAndListsWhatItLeftOut)
     EXPECT_EQ(e.file, target() + QStringLiteral(".xml"));
     EXPECT_EQ(e.exported, 2);
     EXPECT_EQ(e.total, Money::fromGrosze(175050));
-    ASSERT_EQ(e.leftOut.size(), 3);
+    ASSERT_EQ(e.leftOut.size(), 4);
     QMap<qint64, QString> reasons;
     for (const LeftOutPayment& l : e.leftOut)
         reasons.insert(l.idw, l.reason);
     EXPECT_EQ(reasons.value(euro), QStringLiteral("wpłata w walucie innej niż złoty (EUR)"));
     EXPECT_EQ(reasons.value(noInvoice), QStringLiteral("wpłata nie ma faktury"));
+    EXPECT_EQ(reasons.value(note), QStringLiteral("dokumentem wpłaty jest nota, nie faktura"));
     EXPECT_EQ(reasons.value(short_), QStringLiteral("suma obciążeń wpłaty (200.00) różni się od jej kwoty (300.00)"));
     EXPECT_EQ(e.articlesAdded, (QStringList{QStringLiteral("Czesne za listopad 2026"), QStringLiteral("Opłata za legitymację")}));
 

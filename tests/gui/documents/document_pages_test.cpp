@@ -1,5 +1,6 @@
 #include "core/data/data_module.h"
 #include "core/documents/document_fixture.h"
+#include "core/util/clock.h"
 #include "gui/documents/accounting_export_tab.h"
 #include "gui/documents/issued_documents_page.h"
 #include "gui/screenshot.h"
