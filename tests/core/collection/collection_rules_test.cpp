@@ -49,8 +49,9 @@ TEST(CollectionRulesTest, StatementInterestByKindRateAndDates)
     for (const auto& c : cases) {
         const Money interest = statementInterest(c.kind, zl("1000"), day(c.due), day(c.paid), c.scholarship, rates);
         EXPECT_EQ(interest, zl(c.interest)) << c.name << ": " << interest.toDecimalString().toStdString();
-        if (!c.scholarship)
+        if (!c.scholarship) {
             EXPECT_EQ(statementInterestText(interest, day(c.due), day(c.paid)), QString::fromUtf8(c.printed)) << c.name;
+        }
         EXPECT_EQ(statementLateDays(day(c.due), day(c.paid)), c.late) << c.name;
     }
 }
