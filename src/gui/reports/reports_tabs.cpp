@@ -345,7 +345,7 @@ LedgerReportsTab::LedgerReportsTab(TdaneDB& data, QWidget* parent) : ReportsTabB
     plan = new QComboBox(this);
     drukuj = new QPushButton(QStringLiteral("Drukuj raport"), this);
     drukujWymagalnosc = new QPushButton(QStringLiteral("Drukuj raport wymagalności"), this);
-    data = new DateEdit(Clock::today(), this);
+    dzien = new DateEdit(Clock::today(), this);
     rocznik = new QComboBox(this);
     calyRocznik = new QCheckBox(this);
     pokaz = new QPushButton(QStringLiteral("Pokaż"), this);
@@ -354,6 +354,7 @@ LedgerReportsTab::LedgerReportsTab(TdaneDB& data, QWidget* parent) : ReportsTabB
     rokBiblioteki = new QComboBox(this);
     for (int y = 2004; y <= std::max(2010, Clock::today().year()); ++y)
         rokBiblioteki->addItem(QString::number(y));
+    rokBiblioteki->setCurrentText(QString::number(Clock::today().year()));
     raportBiblioteki = new QPushButton(QStringLiteral("Raport"), this);
     wykres = new ChartView(this);
 
@@ -367,7 +368,7 @@ LedgerReportsTab::LedgerReportsTab(TdaneDB& data, QWidget* parent) : ReportsTabB
     a->addRow(ab);
     auto* due = new QGroupBox(QStringLiteral("Wymagalność na dzień"), this);
     auto* d = new QFormLayout(due);
-    d->addRow(QStringLiteral("Data:"), data);
+    d->addRow(QStringLiteral("Data:"), dzien);
     d->addRow(QStringLiteral("Rocznik:"), rocznik);
     d->addRow(calyRocznik);
     auto* db = new QHBoxLayout;
@@ -439,12 +440,12 @@ void LedgerReportsTab::printUnpaid()
 
 void LedgerReportsTab::showDueBy()
 {
-    if (!data->hasDate()) {
+    if (!dzien->hasDate()) {
         Messages::error(this, QStringLiteral("Podaj datę."));
         return;
     }
     guarded([this] {
-        const auto result = LedgerReports::dueBy(data_.adoc(), {data->date(), rocznik->currentData().toLongLong(), calyRocznik->isChecked()});
+        const auto result = LedgerReports::dueBy(data_.adoc(), {dzien->date(), rocznik->currentData().toLongLong(), calyRocznik->isChecked()});
         wynik->setText(result.label());
     });
 }
@@ -548,6 +549,7 @@ SummaryTab::SummaryTab(TdaneDB& data, QWidget* parent) : ReportsTabBase(data, pa
     grid = newGrid(this);
     stopka = new QLabel(this);
     stopka->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stopka->setWordWrap(true);
     zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
 
     auto* top = new QHBoxLayout;
@@ -621,7 +623,7 @@ void SummaryTab::showSummary()
                         QStringLiteral("tryb"), QStringLiteral("spec"), QStringLiteral("saldo"), QStringLiteral("wp_l"), QStringLiteral("wp_br"),
                         QStringLiteral("ob_l"), QStringLiteral("ob_br"), QStringLiteral("ob_n_l"), QStringLiteral("ob_n_br")},
                  rows);
-        stopka->setText(SummaryReports::summaryFooter(result_).join(QLatin1Char('\n')));
+        stopka->setText(SummaryReports::summaryFooter(result_).join(QStringLiteral("   ")));
     });
 }
 
@@ -692,7 +694,7 @@ void BranchesTab::save()
 
 // ---- "Zestawienie wpłat" ----
 
-PaymentsTab::PaymentsTab(TdaneDB& data, QWidget* parent) : ReportsTabBase(data, parent)
+PaymentListTab::PaymentListTab(TdaneDB& data, QWidget* parent) : ReportsTabBase(data, parent)
 {
     setObjectName(QStringLiteral("ZestawienieWplat"));
     d1 = new DateEdit(Clock::today().addMonths(-1), this);
@@ -715,15 +717,15 @@ PaymentsTab::PaymentsTab(TdaneDB& data, QWidget* parent) : ReportsTabBase(data, 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grid, 1);
-    connect(pokaz, &QPushButton::clicked, this, &PaymentsTab::showPayments);
-    connect(zapisz, &QPushButton::clicked, this, &PaymentsTab::save);
+    connect(pokaz, &QPushButton::clicked, this, &PaymentListTab::showPayments);
+    connect(zapisz, &QPushButton::clicked, this, &PaymentListTab::save);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 0 && row < result_.rows.size())
             openStudent(result_.rows[row].id);
     });
 }
 
-void PaymentsTab::showEvent(QShowEvent* event)
+void PaymentListTab::showEvent(QShowEvent* event)
 {
     if (!loaded_) {
         loaded_ = guarded([this] { fillChoices(filia, QStringLiteral("Wszystkie"), ReportChoices::branches(data_.adoc(), true)); });
@@ -733,7 +735,7 @@ void PaymentsTab::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void PaymentsTab::showPayments()
+void PaymentListTab::showPayments()
 {
     grid->setRowCount(0);
     open_ = false;
@@ -751,12 +753,12 @@ void PaymentsTab::showPayments()
                  rows);
         open_ = true;
     } catch (const DbError& e) {
-        data_.saveErrorLog(e.fullText(), QStringLiteral("PaymentsTab"));
+        data_.saveErrorLog(e.fullText(), QStringLiteral("PaymentListTab"));
         Messages::error(this, SummaryReports::paymentsFailurePrefix + e.message());
     }
 }
 
-void PaymentsTab::save()
+void PaymentListTab::save()
 {
     if (open_)
         saveWorkbook(SummaryReports::paymentsSheet(result_, waluta->currentData().toInt()));
@@ -851,6 +853,6 @@ void registerReportsPages()
     registerPageTab(6, 3, QStringLiteral("Obciążenia"), [](PageContext& c) -> QWidget* { return new StudentListsTab(c.data); });
     registerPageTab(6, 4, QStringLiteral("Zestawienie"), [](PageContext& c) -> QWidget* { return new SummaryTab(c.data); });
     registerPageTab(6, 5, QStringLiteral("Zestawienie 2"), [](PageContext& c) -> QWidget* { return new BranchesTab(c.data); });
-    registerPageTab(6, 6, QStringLiteral("Zestawienie wpłat"), [](PageContext& c) -> QWidget* { return new PaymentsTab(c.data); });
+    registerPageTab(6, 6, QStringLiteral("Zestawienie wpłat"), [](PageContext& c) -> QWidget* { return new PaymentListTab(c.data); });
     registerPageTab(6, 7, QStringLiteral("Spójność"), [](PageContext& c) -> QWidget* { return new ChecksTab(c.data); });
 }

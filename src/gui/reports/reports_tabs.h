@@ -93,7 +93,7 @@ public:
     QComboBox* plan = nullptr;
     QPushButton* drukuj = nullptr;
     QPushButton* drukujWymagalnosc = nullptr;
-    DateEdit* data = nullptr;
+    DateEdit* dzien = nullptr; // "Data:"
     QComboBox* rocznik = nullptr;
     QCheckBox* calyRocznik = nullptr;
     QPushButton* pokaz = nullptr;
@@ -194,10 +194,10 @@ private:
     bool preset_ = false;
 };
 
-class PaymentsTab : public ReportsTabBase {
+class PaymentListTab : public ReportsTabBase {
     Q_OBJECT
 public:
-    explicit PaymentsTab(TdaneDB& data, QWidget* parent = nullptr);
+    explicit PaymentListTab(TdaneDB& data, QWidget* parent = nullptr);
 
     DateEdit* d1 = nullptr;
     DateEdit* d2 = nullptr;
