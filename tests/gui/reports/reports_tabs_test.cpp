@@ -7,6 +7,7 @@
 #include "gui/register/register_pages.h"
 #include "gui/reports/chart_view.h"
 #include "gui/reports/reports_tabs.h"
+#include "gui/reports/summary_tabs.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
