@@ -1,4 +1,5 @@
 #include "cli/cli_context.h"
+#include "cli/report_usage.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -47,3 +48,5 @@ int commandReport(CliContext&)
 {
     return forwardToPrinting();
 }
+
+static const bool reportUsageRegistered = registerCommandUsage("report", reportUsage);

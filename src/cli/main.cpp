@@ -87,7 +87,7 @@ const char* const usage =
     "                                         aktualizacja programu z serwera producenta, wersje podpisane\n"
     "  report financial|analytic|unpaid-by-due|due-by|students|library|balance|summary|branches|payments\n"
     "         |gaps|payment-mismatch ... [--json | --pdf PLIK | --rtf PLIK | --xlsx PLIK]\n"
-    "                                         raporty finansowe i zestawienia (opcje: README)\n"
+    "                                         raporty finansowe i zestawienia (opcje: report --help)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 
