@@ -1,5 +1,10 @@
 #include "cli/cli_context.h"
 #include "cli/decision_usage.h"
+{
+    return forwardToPrinting();
+}
+
+#include "cli/report_usage.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -75,3 +80,8 @@ int commandDecision(CliContext&)
 {
     return decisionUsageRegistered() ? forwardToPrinting() : 1;
 }
+{
+    return forwardToPrinting();
+}
+
+static const bool reportUsageRegistered = registerCommandUsage("report", reportUsage);

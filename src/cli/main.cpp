@@ -117,6 +117,7 @@ const char* const usage =
     "  application list|files|fetch|download ...   wnioski stypendialne z portalu studenta (HTTP, FTP)\n"
     "  average --student ID [--semesters I,II] | applicants --kind K [--from D --to D] [--xlsx PLIK]\n"
     "                                         średnie ocen studenta i wnioskujących o stypendium\n"
+    "                                         raporty finansowe i zestawienia (opcje: report --help)\n"
     "\n"
     "POLECENIE --help: opis polecenia. Narzędzie jest dla administratora: nie sprawdza uprawnień użytkowników.\n";
 

@@ -110,7 +110,9 @@ void paintChart(QPainter& painter, const QRectF& area, const ChartData& chart, i
     top = std::ceil(top / step) * step;
     bottom = std::floor(bottom / step) * step;
 
-    // Axis labels on the left, category names under the plot.
+    // Axis labels on the left (the top one needs half a line above the plot),
+    // category names under it.
+    plot.setTop(plot.top() + fm.height() / 2);
     qreal labelWidth = 0;
     for (double v = bottom; v <= top + step / 2; v += step)
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(axisText(v, chart.unit)));

@@ -241,7 +241,12 @@ Report toPrintedReport(const TextReport& report)
 
 QString saveTextReportPdf(const TextReport& report, const QString& file)
 {
-    return saveReportPdf(toPrintedReport(report), file);
+    // Drawn in memory and written whole: a failure leaves no half file.
+    const QByteArray pdf = reportPdfBytes(toPrintedReport(report));
+    QSaveFile out(file);
+    if (pdf.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(pdf) < 0 || !out.commit())
+        return QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(file), out.errorString());
+    return {};
 }
 
 QString printTextReport(const TextReport& report, QPrinter& printer)

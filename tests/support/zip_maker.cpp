@@ -29,3 +29,21 @@ bool makeZip(const QString& path, const QList<ZipEntry>& entries)
     }
     return zip_close(zip) == 0;
 }
+
+QByteArray zipMember(const QString& path, const char* name)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray data;
+    if (zip_file_t* f = zip_fopen(archive, name, 0)) {
+        char buffer[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            data.append(buffer, int(n));
+        zip_fclose(f);
+    }
+    zip_close(archive);
+    return data;
+}

@@ -15,3 +15,7 @@ struct ZipEntry {
 // attributes included, so links and executables can be made too). Returns
 // false when libzip refused.
 bool makeZip(const QString& path, const QList<ZipEntry>& entries);
+
+// One member of a zip archive (a workbook's sheet, styles, charts), empty
+// when the archive or the member is missing.
+QByteArray zipMember(const QString& path, const char* name);

@@ -47,9 +47,8 @@ QByteArray sheetName(const QString& name)
     return (clean.isEmpty() ? QStringLiteral("Arkusz1") : clean).toUtf8();
 }
 
-lxw_chart* addChart(lxw_workbook* book, lxw_worksheet* ws, const QByteArray& sheet, const Chart& c, lxw_row_t lastRow)
+lxw_chart* addChart(lxw_workbook* book, const QByteArray& sheet, const Chart& c, lxw_row_t lastRow)
 {
-    Q_UNUSED(ws);
     uint8_t type = LXW_CHART_COLUMN;
     switch (c.type) {
     case Chart::Type::Column: type = LXW_CHART_COLUMN; break;
@@ -157,7 +156,7 @@ QString write(const QString& path, const Sheet& sheet)
         // Charts beside the data, to the right of the last column.
         lxw_row_t place = 1;
         for (const Chart& c : sheet.charts) {
-            if (lxw_chart* chart = addChart(book, ws, name, c, lastDataRow)) {
+            if (lxw_chart* chart = addChart(book, name, c, lastDataRow)) {
                 worksheet_insert_chart(ws, place, lxw_col_t(sheet.columns.size() + 1), chart);
                 place += 18;
             }

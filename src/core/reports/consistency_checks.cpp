@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace ConsistencyChecks {
 
@@ -11,17 +12,33 @@ QString instalmentTitle(int month, int year)
     return QStringLiteral("Czesne - rata z %1 %2").arg(month).arg(year);
 }
 
-bool titleNames(const QString& chargeTitle, const QString& instalment)
+QList<int> namedInstalments(const QString& chargeTitle)
 {
-    qsizetype from = 0;
-    while ((from = chargeTitle.indexOf(instalment, from, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype after = from + instalment.size();
-        const bool digitBefore = from > 0 && chargeTitle.at(from - 1).isDigit() && instalment.at(0).isDigit();
-        if (!digitBefore && (after >= chargeTitle.size() || !chargeTitle.at(after).isDigit()))
-            return true;
-        ++from;
+    static const QString prefix = QStringLiteral("Czesne - rata z ");
+    QList<int> named;
+    qsizetype at = 0;
+    while ((at = chargeTitle.indexOf(prefix, at, Qt::CaseInsensitive)) >= 0) {
+        qsizetype i = at + prefix.size();
+        at += 1;
+        const auto digits = [&](qsizetype from) {
+            qsizetype to = from;
+            while (to < chargeTitle.size() && chargeTitle.at(to).isDigit())
+                ++to;
+            return to;
+        };
+        const qsizetype monthEnd = digits(i);
+        if (monthEnd == i || chargeTitle.at(i) == QLatin1Char('0') || monthEnd >= chargeTitle.size()
+            || chargeTitle.at(monthEnd) != QLatin1Char(' '))
+            continue;
+        const qsizetype yearEnd = digits(monthEnd + 1);
+        if (yearEnd == monthEnd + 1 || chargeTitle.at(monthEnd + 1) == QLatin1Char('0'))
+            continue;
+        const int month = chargeTitle.mid(i, monthEnd - i).toInt();
+        const int year = chargeTitle.mid(monthEnd + 1, yearEnd - monthEnd - 1).toInt();
+        if (month >= 1 && month <= 12 && year > 0)
+            named.append(year * 12 + month - 1);
     }
-    return false;
+    return named;
 }
 
 QList<Gap> gaps(Database& db)
@@ -36,22 +53,17 @@ QList<Gap> gaps(Database& db)
     qint64 current = -1;
     Gap student;
     QDate earliest;
-    QStringList titles;
+    QSet<int> named; // the student's instalments, parsed once per charge
     const auto finish = [&] {
         if (current < 0)
             return;
         QDate month(earliest.year(), earliest.month(), 1);
         for (int i = 0; i < 36; ++i, month = month.addMonths(1)) {
-            const QString t = instalmentTitle(month.month(), month.year());
-            bool named = false;
-            for (const QString& title : titles)
-                if ((named = titleNames(title, t)))
-                    break;
-            if (!named) {
-                Gap g = student;
-                g.title = t;
-                found.append(g);
-            }
+            if (named.contains(month.year() * 12 + month.month() - 1))
+                continue;
+            Gap g = student;
+            g.title = instalmentTitle(month.month(), month.year());
+            found.append(g);
         }
     };
     while (q.next()) {
@@ -61,9 +73,10 @@ QList<Gap> gaps(Database& db)
             current = ids;
             student = {ids, q.text(QStringLiteral("Imie")), q.text(QStringLiteral("Nazwisko")), q.text(QStringLiteral("NumerAlbumu")), {}};
             earliest = q.date(QStringLiteral("DataWymagalnosci"));
-            titles.clear();
+            named.clear();
         }
-        titles << q.text(QStringLiteral("ZaCo"));
+        for (int key : namedInstalments(q.text(QStringLiteral("ZaCo"))))
+            named.insert(key);
     }
     finish();
     return found;

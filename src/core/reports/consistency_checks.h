@@ -21,10 +21,10 @@ struct Gap {
 QList<Gap> gaps(Database& db);
 // "Czesne - rata z 3 2025" (no leading zeros).
 QString instalmentTitle(int month, int year);
-// Whether a charge title names that instalment: the text, any letter case,
-// not followed by a digit ("... z 1 2025" is not "... z 1 20251", and
-// "... rata z 1 2025" is not found inside "... rata z 11 2025").
-bool titleNames(const QString& chargeTitle, const QString& instalment);
+// The instalments a charge title names, as year * 12 + month - 1: each
+// "Czesne - rata z " (any letter case) followed by the month without a
+// leading zero, one blank and the year, not followed by another digit.
+QList<int> namedInstalments(const QString& chargeTitle);
 inline const QString gapsTitle = QStringLiteral("Raport braków w obciążeniach");
 
 // Payments whose amount differs from the sum of the charges they settled.

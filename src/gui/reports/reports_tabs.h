@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/report_choices.h"
 #include "print/report_texts.h"
 
 #include <QWidget>
@@ -42,6 +43,11 @@ protected:
     // Runs `work`; a database failure is shown and logged, not thrown.
     bool guarded(const std::function<void()>& work);
     void openStudent(qint64 id);
+    static QTableWidget* newGrid(QWidget* parent);
+    // The list's first entry (key 0) and then the choices; the chosen key stays chosen.
+    static void fillChoices(QComboBox* box, const QString& first, const QList<ReportChoices::Choice>& choices);
+    static void addCurrencies(QComboBox* box); // "Złoty" 1045, "Euro" 1031
+    static QString money(const Money& m, int lcid = 1045);
     static void fillGrid(QTableWidget* grid, const QStringList& headers, const QList<QStringList>& rows, const QList<qint64>& keys = {});
 
     TdaneDB& data_;
@@ -93,7 +99,7 @@ public:
     QComboBox* plan = nullptr;
     QPushButton* drukuj = nullptr;
     QPushButton* drukujWymagalnosc = nullptr;
-    DateEdit* data = nullptr;
+    DateEdit* dzien = nullptr; // "Data:"
     QComboBox* rocznik = nullptr;
     QCheckBox* calyRocznik = nullptr;
     QPushButton* pokaz = nullptr;
@@ -113,129 +119,6 @@ protected:
 
 private:
     bool loaded_ = false;
-};
-
-// "Obciążenia": students without charges, a contract number or a signed contract.
-class StudentListsTab : public ReportsTabBase {
-    Q_OBJECT
-public:
-    explicit StudentListsTab(TdaneDB& data, QWidget* parent = nullptr);
-
-    QComboBox* rocznik = nullptr;
-    QRadioButton* brakObciazen = nullptr;
-    QRadioButton* brakNumeru = nullptr;
-    QRadioButton* niePodpisana = nullptr;
-    QPushButton* pokaz = nullptr;
-    QTableWidget* grid = nullptr;
-    QPushButton* drukuj = nullptr;
-
-    void showList();
-    void printList();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    LedgerReports::Without what() const;
-    QList<LedgerReports::StudentRow> rows_;
-    bool open_ = false;
-    bool loaded_ = false;
-};
-
-// "Zestawienie", "Zestawienie 2" and "Zestawienie wpłat".
-class SummaryTab : public ReportsTabBase {
-    Q_OBJECT
-public:
-    explicit SummaryTab(TdaneDB& data, QWidget* parent = nullptr);
-
-    QComboBox* stan = nullptr;
-    QComboBox* status = nullptr;
-    QComboBox* miasto = nullptr;
-    QCheckBox* ogranicz = nullptr;
-    DateEdit* dataOgr = nullptr;
-    QPushButton* pokaz = nullptr;
-    QTableWidget* grid = nullptr;
-    QLabel* stopka = nullptr;
-    QPushButton* zapisz = nullptr;
-
-    void showSummary();
-    void save();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    SummaryReports::SummaryResult result_;
-    bool open_ = false;
-    bool loaded_ = false;
-};
-
-class BranchesTab : public ReportsTabBase {
-    Q_OBJECT
-public:
-    explicit BranchesTab(TdaneDB& data, QWidget* parent = nullptr);
-
-    DateEdit* d1 = nullptr;
-    DateEdit* d2 = nullptr;
-    QPushButton* pokaz = nullptr;
-    QTableWidget* grid = nullptr;
-    ChartView* wykres = nullptr;
-    QPushButton* zapisz = nullptr;
-
-    void showBranches();
-    void save();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    SummaryReports::BranchResult result_;
-    bool open_ = false;
-    bool preset_ = false;
-};
-
-class PaymentsTab : public ReportsTabBase {
-    Q_OBJECT
-public:
-    explicit PaymentsTab(TdaneDB& data, QWidget* parent = nullptr);
-
-    DateEdit* d1 = nullptr;
-    DateEdit* d2 = nullptr;
-    QComboBox* filia = nullptr;
-    QComboBox* waluta = nullptr;
-    QPushButton* pokaz = nullptr;
-    QTableWidget* grid = nullptr;
-    QPushButton* zapisz = nullptr;
-
-    void showPayments();
-    void save();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    SummaryReports::PaymentResult result_;
-    bool open_ = false;
-    bool loaded_ = false;
-};
-
-// The two consistency checks.
-class ChecksTab : public ReportsTabBase {
-    Q_OBJECT
-public:
-    explicit ChecksTab(TdaneDB& data, QWidget* parent = nullptr);
-
-    QPushButton* start = nullptr;      // "Spójność obciążeń"
-    QTableWidget* braki = nullptr;
-    QPushButton* drukuj = nullptr;
-    QPushButton* sprawdzWplaty = nullptr;
-    QTableWidget* wplaty = nullptr;
-
-    void runGaps();
-    void runPayments();
-
-private:
-    QList<ConsistencyChecks::Gap> gaps_;
 };
 
 // Shows and prints "Bilans za rok" (the months page's "Drukuj...").

@@ -177,9 +177,20 @@ TEST_F(LedgerReportsTest, BranchesAndPaymentsOfAPeriod)
 
 TEST_F(LedgerReportsTest, ConsistencyChecksFindGapsAndMismatches)
 {
-    EXPECT_TRUE(ConsistencyChecks::titleNames(QStringLiteral("CZESNE - RATA Z 1 2026 (korekta)"), QStringLiteral("Czesne - rata z 1 2026")));
-    EXPECT_FALSE(ConsistencyChecks::titleNames(QStringLiteral("Czesne - rata z 11 2026"), QStringLiteral("Czesne - rata z 1 2026")));
-    EXPECT_FALSE(ConsistencyChecks::titleNames(QStringLiteral("Czesne - rata z 1 20261"), QStringLiteral("Czesne - rata z 1 2026")));
+    struct Case {
+        const char* title;
+        QList<int> named;
+    };
+    const Case cases[] = {
+        {"CZESNE - RATA Z 1 2026 (korekta)", {2026 * 12}},
+        {"Czesne - rata z 11 2026", {2026 * 12 + 10}}, // not January's "z 1 2026" inside it
+        {"Czesne - rata z 1 20261", {20261 * 12}},
+        {"Czesne - rata z 01 2026", {}},
+        {"Czesne - rata z 13 2026", {}},
+        {"Czesne - rata z 2 2026, Czesne - rata z 3 2026", {2026 * 12 + 1, 2026 * 12 + 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConsistencyChecks::namedInstalments(QString::fromUtf8(c.title)), c.named) << c.title;
 
     QStringList alaGaps;
     for (const auto& g : ConsistencyChecks::gaps(db()))

@@ -1,28 +1,15 @@
 #include "core/export/workbook_export.h"
+#include "support/zip_maker.h"
 #include "core/reports/summary_reports.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 QString member(const QString& file, const char* name)
 {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray data;
-    if (zip_file_t* f = zip_fopen(archive, name, 0)) {
-        char buffer[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
-            data.append(buffer, int(n));
-        zip_fclose(f);
-    }
-    zip_close(archive);
-    return QString::fromUtf8(data);
+    return QString::fromUtf8(zipMember(file, name));
 }
 
 Money zl(const char* text)

@@ -1,3 +1,4 @@
+#include "core/data/currency.h"
 #include "core/data/data_module.h"
 #include "core/register/register_subsystem.h"
 #include "core/reports/reports_fixture.h"
@@ -6,6 +7,7 @@
 #include "gui/register/register_pages.h"
 #include "gui/reports/chart_view.h"
 #include "gui/reports/reports_tabs.h"
+#include "gui/reports/summary_tabs.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
@@ -112,10 +114,16 @@ TEST_F(ReportsTabsTest, StudentListOpensAStudentOrSaysItIsGone)
     ASSERT_EQ(tab.grid->rowCount(), 1); // Ola has no charge
     EXPECT_EQ(tab.grid->item(0, 1)->text(), QStringLiteral("Żak"));
     EXPECT_TRUE(tab.drukuj->isEnabled());
+
+    tab.brakNumeru->setChecked(true);
+    tab.pokaz->click();
+    ASSERT_EQ(tab.grid->rowCount(), 2); // by surname: Nowak, Żak
     Q_EMIT tab.grid->cellDoubleClicked(0, 0);
     EXPECT_EQ(cardTabs, (QList<int>{0}));
+    // Deleted by another user between the list and the double click.
     db().exec(QStringLiteral("delete from studenci where ID=:i"), {{QStringLiteral("i"), ola}});
-    Q_EMIT tab.grid->cellDoubleClicked(0, 0);
+    Q_EMIT tab.grid->cellDoubleClicked(1, 0);
+    EXPECT_EQ(cardTabs, (QList<int>{0}));
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Nie znaleziono wybranego studenta. Mógł zostać usunięty.")}));
 }
 
@@ -152,9 +160,9 @@ TEST_F(ReportsTabsTest, DueByNamesTheYearGroupAndYearlyBalancePrints)
     tab.rocznik->setCurrentIndex(1);
     EXPECT_TRUE(tab.calyRocznik->isVisible());
     EXPECT_EQ(tab.calyRocznik->text(), QStringLiteral("Cały rocznik 2025/2026"));
-    tab.data->setDate(QDate(2026, 12, 31));
+    tab.dzien->setDate(QDate(2026, 12, 31));
     tab.pokaz->click();
-    EXPECT_EQ(tab.wynik->text(), QStringLiteral("100,00 zł"));
+    EXPECT_EQ(tab.wynik->text(), CurrFormatFromLCID(1045, zl("100.00")));
     tab.drukujWymagalnosc->click();
     ASSERT_EQ(previews.size(), 1);
     screenshot(&tab, QStringLiteral("reports-ledger"));
