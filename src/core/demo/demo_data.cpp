@@ -22,6 +22,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     fillDemoUsers(db, summary);
     fillDemoLedger(db, options, structure, random, summary, progress);
     fillDemoPayers(db, random);
+    fillDemoDecisions(db, random);
     tx.commit();
     fillDemoAccounts();
     return summary;
