@@ -1,5 +1,5 @@
 #include "core/data/database.h"
-#include "core/decisions/decision_document.h"
+#include "core/decisions/decision_service.h"
 #include "core/decisions/decision_texts.h"
 #include "core/demo/demo_data.h"
 #include "core/util/clock.h"
@@ -13,25 +13,12 @@ void fillDemoDecisions(Database& db, std::mt19937& random)
     db.exec(QStringLiteral("update studenci set plec = case when Imie like '%a' then 'Kobieta' else 'Mężczyzna' end"));
     const DecisionConfig config = DecisionConfig::fromSettings();
     const QDateTime now = Clock::now();
-    Query q(db, QStringLiteral("select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, s.AdresKor, s.KodKor, s.MiastoKor, s.plec, k.NazwaKierunku "
-                               "from studenci s left join kierunki k on k.IDKierunku=s.Kierunek order by s.ID"));
+    Query q(db, decisionStudentSelect + QStringLiteral("order by s.ID"));
     q.exec();
     QList<DecisionStudent> chosen;
-    while (q.next()) {
-        if (random() % 25 != 0)
-            continue;
-        DecisionStudent s;
-        s.id = q.toInt64(QStringLiteral("ID"));
-        s.imie = q.text(QStringLiteral("Imie"));
-        s.nazwisko = q.text(QStringLiteral("Nazwisko"));
-        s.album = q.text(QStringLiteral("NumerAlbumu"));
-        s.adres = q.text(QStringLiteral("AdresKor"));
-        s.kod = q.text(QStringLiteral("KodKor"));
-        s.miasto = q.text(QStringLiteral("MiastoKor"));
-        s.kierunek = q.text(QStringLiteral("NazwaKierunku"));
-        s.woman = q.text(QStringLiteral("plec")) == QLatin1String("Kobieta");
-        chosen << s;
-    }
+    while (q.next())
+        if (random() % 25 == 0)
+            chosen << decisionStudent(q);
     Query add(db, QStringLiteral("insert into decyzja (ids, DataUtw, KtoUtw, Plik, tresc, deleted, DataDec, rok, miesiac, numer, rodzaj, "
                                  "PowodOdmowy, isNumbering, opublikowano) values (:ids, :utw, 'Demo', :plik, :tresc, 0, :dec, :rok, :mies, "
                                  ":numer, :rodzaj, :powod, 1, 0)"));
