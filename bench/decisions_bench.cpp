@@ -83,8 +83,10 @@ void BM_NewDecisionPdf(benchmark::State& state)
     const DecisionConfig cfg = DecisionConfig::fromSettings();
     int n = 0;
     qsizetype bytes = 0;
-    for (auto _ : state)
-        bytes = renderHtmlPdf(buildDecisionHtml(decision(++n), student(n), cfg, n, 2026), {}).size();
+    for (auto _ : state) {
+        ++n;
+        bytes = renderHtmlPdf(buildDecisionHtml(decision(n), student(n), cfg, n, 2026), {}).size();
+    }
     state.counters["pdf_bytes"] = double(bytes);
 }
 

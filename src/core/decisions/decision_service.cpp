@@ -26,17 +26,14 @@ DecisionService::DecisionService(Database& db, QString who, DecisionPdfRenderer 
 {
 }
 
-std::optional<DecisionStudent> DecisionService::student(qint64 ids, QString& problem)
+const QString decisionStudentSelect = QStringLiteral(
+    "select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, s.AdresKor, s.KodKor, s.MiastoKor, s.[E-mail] as email, s.plec, k.NazwaKierunku "
+    "from studenci s left join kierunki k on k.IDKierunku=s.Kierunek ");
+
+DecisionStudent decisionStudent(const Query& q)
 {
-    Query q(db_, QStringLiteral("select s.ID, s.Imie, s.Nazwisko, s.NumerAlbumu, s.AdresKor, s.KodKor, s.MiastoKor, s.[E-mail] as email, s.plec, "
-                                "k.NazwaKierunku from studenci s left join kierunki k on k.IDKierunku=s.Kierunek where s.ID= :ids"));
-    q.bind(QStringLiteral("ids"), ids).exec();
-    if (!q.next()) {
-        problem = QStringLiteral("Nie ma studenta o numerze %1.").arg(ids);
-        return std::nullopt;
-    }
     DecisionStudent s;
-    s.id = ids;
+    s.id = q.toInt64(QStringLiteral("ID"));
     s.imie = q.text(QStringLiteral("Imie"));
     s.nazwisko = q.text(QStringLiteral("Nazwisko"));
     s.album = q.text(QStringLiteral("NumerAlbumu"));
@@ -47,6 +44,17 @@ std::optional<DecisionStudent> DecisionService::student(qint64 ids, QString& pro
     s.kierunek = q.text(QStringLiteral("NazwaKierunku"));
     s.woman = q.text(QStringLiteral("plec")) == QLatin1String("Kobieta");
     return s;
+}
+
+std::optional<DecisionStudent> DecisionService::student(qint64 ids, QString& problem)
+{
+    Query q(db_, decisionStudentSelect + QStringLiteral("where s.ID= :ids"));
+    q.bind(QStringLiteral("ids"), ids).exec();
+    if (!q.next()) {
+        problem = QStringLiteral("Nie ma studenta o numerze %1.").arg(ids);
+        return std::nullopt;
+    }
+    return decisionStudent(q);
 }
 
 DecisionOutcome DecisionService::add(qint64 ids, const DecisionInput& input, bool publish)

@@ -11,6 +11,13 @@
 #include <optional>
 
 class Database;
+class Query;
+
+// The student columns the documents need ("select ... from studenci s left
+// join kierunki k ... "), for a caller to add its condition, and one row of
+// them read.
+extern const QString decisionStudentSelect;
+DecisionStudent decisionStudent(const Query& q);
 
 // Turns a decision's HTML into PDF bytes (empty when it cannot). The printing
 // layer gives the real one; core stays free of fonts and painting.

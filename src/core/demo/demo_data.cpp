@@ -26,6 +26,7 @@ DemoSummary fillDemoData(Database& db, const DemoOptions& options, const DemoPro
     fillDemoScholarships(db, random);
     fillDemoPayouts(db, random);
     fillDemoApplications(db, random);
+    fillDemoDecisions(db, random);
     tx.commit();
     fillDemoAccounts();
     return summary;

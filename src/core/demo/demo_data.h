@@ -50,6 +50,8 @@ void fillDemoPayouts(Database& db, std::mt19937& random);
 void fillDemoUsers(Database& db, DemoSummary& summary);
 // The collecting accounts and the seller in solvarenta.ini, where none are configured yet.
 void fillDemoAccounts();
+// Students' gender and a few scholarship decisions.
+void fillDemoDecisions(Database& db, std::mt19937& random);
 void fillDemoLedger(Database& db, const DemoOptions& options, const DemoStructure& structure, std::mt19937& random,
                     DemoSummary& summary, const DemoProgress& progress);
 // Tranches, receipts and awards with their linked tuition.
