@@ -145,7 +145,7 @@ QString badSemester(const StudentData& d)
 TStypAverageGrade::Average TStypAverageGrade::average(qint64 student, const QList<int>& semesters)
 {
     QHash<qint64, StudentRows> rows;
-    Query grades = db_.query(gradeSelect + QStringLiteral("where o.idstudenta=:ids"));
+    Query grades = db_.query(gradeSelect + QStringLiteral("where o.idstudenta=:ids order by o.idoceny"));
     grades.bind(QStringLiteral("ids"), student).exec();
     readGrades(grades, rows);
     const bool exempt = Dialect::flagFromDb(

@@ -74,8 +74,9 @@ void fillDemoApplications(Database& db, std::mt19937& random)
                       {QStringLiteral("u"), QString()}, {QStringLiteral("c"), f > 0}, {QStringLiteral("r"), kind}})
                 .exec();
         account.bind({{QStringLiteral("i"), id},
-                      {QStringLiteral("k"), QStringLiteral("%1 1020 5558 0000 %2 %3")
+                      {QStringLiteral("k"), QStringLiteral("%1 1020 5558 0000 %2 %3 %4")
                                                 .arg(10 + random() % 89)
+                                                .arg(1000 + random() % 8999)
                                                 .arg(1000 + random() % 8999)
                                                 .arg(1000 + random() % 8999)}})
             .exec();

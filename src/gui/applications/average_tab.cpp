@@ -131,6 +131,7 @@ QPushButton* averageLink(StudentCardPage& card)
     auto* link = new QPushButton(QStringLiteral("Wylicz średnią"));
     link->setObjectName(QStringLiteral("wyliczSrednia"));
     link->setFlat(true);
+    link->setMinimumWidth(link->sizeHint().width());
     if (auto* layout = qobject_cast<QHBoxLayout*>(card.averagePanel->layout()))
         layout->insertWidget(2, link);
     QObject::connect(link, &QPushButton::clicked, &card, [&card] {

@@ -34,14 +34,19 @@ protected:
         return q.insertedKey();
     }
     // One grade row of a subject entry (subject, form, verification) in a semester.
-    void grade(qint64 id, const QString& semestr, int subject, int form, const QStringList& grades, int verification = 1)
+    // A key of 0 lets the database choose one.
+    void grade(qint64 id, const QString& semestr, int subject, int form, const QStringList& grades, int verification = 1, qint64 key = 0)
     {
         const qint64 entry = entryFor(semestr, subject, form, verification);
-        db().exec(QStringLiteral("insert into oceny (idstudenta, semestr, idprzedmiotu, Ocena1, Ocena2, Ocena3, Ocena4) "
-                                 "values (:i, :s, :p, :o1, :o2, :o3, :o4)"),
-                  {{QStringLiteral("i"), id}, {QStringLiteral("s"), semestr}, {QStringLiteral("p"), entry},
-                   {QStringLiteral("o1"), grades.value(0)}, {QStringLiteral("o2"), grades.value(1)},
-                   {QStringLiteral("o3"), grades.value(2)}, {QStringLiteral("o4"), grades.value(3)}});
+        Query q = db().query(QStringLiteral("insert into oceny (%1idstudenta, semestr, idprzedmiotu, Ocena1, Ocena2, Ocena3, Ocena4) "
+                                            "values (%2:i, :s, :p, :o1, :o2, :o3, :o4)")
+                                 .arg(key ? QStringLiteral("idoceny, ") : QString(), key ? QStringLiteral(":k, ") : QString()));
+        q.bind({{QStringLiteral("i"), id}, {QStringLiteral("s"), semestr}, {QStringLiteral("p"), entry},
+                {QStringLiteral("o1"), grades.value(0)}, {QStringLiteral("o2"), grades.value(1)},
+                {QStringLiteral("o3"), grades.value(2)}, {QStringLiteral("o4"), grades.value(3)}});
+        if (key)
+            q.bind(QStringLiteral("k"), key);
+        q.exec();
     }
     void difference(qint64 id, const QString& semestr, const QString& subject, const QString& g1, int ind = 0)
     {
@@ -88,6 +93,9 @@ TEST_F(AverageGradeTest, StudentAverageOverSemesters)
     grade(s, QStringLiteral("II"), 2, 1, {QStringLiteral("4")});
     grade(s, QStringLiteral("II"), 2, 1, {QStringLiteral("3")}, 2);
     grade(s, QStringLiteral("XI"), 2, 1, {QStringLiteral("2")}); // no semester anyone asks for
+    // Stored in the other order than their keys: the smaller key counts.
+    grade(s, QStringLiteral("III"), 3, 1, {QStringLiteral("5")}, 1, 900002);
+    grade(s, QStringLiteral("III"), 3, 1, {QStringLiteral("2")}, 1, 900001);
 
     TStypAverageGrade averages(db());
     const auto first = averages.average(s, {1});
@@ -99,6 +107,7 @@ TEST_F(AverageGradeTest, StudentAverageOverSemesters)
     ASSERT_EQ(both.semesters.size(), 2);
     EXPECT_EQ(both.semesters[1].average, 350);
     EXPECT_EQ(averages.previousSemesterLabel(s), QStringLiteral("3,50"));
+    EXPECT_EQ(averages.average(s, {3}).average, 200);
 }
 
 // Programme differences count unless the student is exempt, also in a
