@@ -2,7 +2,7 @@
 
 #include "core/data/settings.h"
 #include "core/net/ftp_client.h"
-#include "core/security/http_client.h"
+#include "core/net/portal_client.h"
 #include "core/util/private_files.h"
 #include "core/util/program_folder.h"
 
@@ -12,19 +12,10 @@
 
 QString fetchApplicationFile(const QString& path, const QString& targetFile)
 {
-    const QString base = Settings::text(QStringLiteral("portal/adres")).trimmed();
-    if (base.isEmpty())
+    const PortalSettings portal = PortalSettings::fromSettings();
+    if (portal.base.isEmpty())
         return QStringLiteral("Nie podano adresu portalu studenta (portal/adres w solvarenta.ini).");
-    QString address = base;
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    const QUrl url(address + path);
-    const HttpResult reply = httpGet(url, Settings::number(QStringLiteral("portal/limit"), 30) * 1000);
-    if (!reply.ok || reply.status != 200)
-        return reply.status != 0 && reply.status != 200
-                   ? QStringLiteral("Portal odpowiedział kodem %1 zamiast pliku.").arg(reply.status)
-                   : QStringLiteral("Nie można pobrać pliku z portalu: %1").arg(reply.error);
-    return writePrivateFile(targetFile, reply.body);
+    return PortalClient(portal).download(path, targetFile);
 }
 
 namespace ApplicationFiles {

@@ -5,7 +5,8 @@
 struct FtpSettings;
 
 // Fetches one file of the student portal ("/application/assets/..." under
-// the portal's base address) into `targetFile`. Returns the Polish failure,
+// the portal's base address) into `targetFile` through the portal client.
+// Returns the Polish failure,
 // empty when the whole file is there; only the portal's 200 answer is a
 // file, and nothing is left at `targetFile` otherwise.
 QString fetchApplicationFile(const QString& path, const QString& targetFile);

@@ -3,7 +3,7 @@
 // Scholarship decisions and summonses, one row each, as the shared system
 // keeps them; `opublikowano` is ours: whether the portal confirmed the upload,
 // so a decision whose upload failed stays listed for publishing again. The
-// student's gender addresses the documents ("Pan"/"Pani").
+// documents address the student by the gender the letters' step added.
 Migration migrationScholarshipDecisions()
 {
     return {26, "decyzje stypendialne",
@@ -13,6 +13,5 @@ Migration migrationScholarshipDecisions()
                 DataZmianyDec $DATE, DataPrzeslanki $DATE, PowodOdmowy $TEXT, isNumbering $BOOL DEFAULT 0,
                 opublikowano $BOOL DEFAULT 0))",
              "create index decyzja_ids on decyzja (ids)",
-             "create index decyzja_numeracja on decyzja (isNumbering, DataUtw, numer)",
-             "alter table studenci add column plec $TEXT"}};
+             "create index decyzja_numeracja on decyzja (isNumbering, DataUtw, numer)"}};
 }
