@@ -6,9 +6,8 @@ struct FtpSettings;
 
 // Fetches one file of the student portal ("/application/assets/..." under
 // the portal's base address) into `targetFile` through the portal client.
-// Returns the Polish failure,
-// empty when the whole file is there; only the portal's 200 answer is a
-// file, and nothing is left at `targetFile` otherwise.
+// Returns the Polish failure, empty when the whole file is there; only a
+// complete 2xx answer is a file, and nothing is left at `targetFile` otherwise.
 QString fetchApplicationFile(const QString& path, const QString& targetFile);
 
 namespace ApplicationFiles {
