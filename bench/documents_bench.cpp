@@ -10,7 +10,7 @@
 #include "core/data/database.h"
 #include "core/documents/accounting_export.h"
 #include "core/documents/issued_documents.h"
-#include "core/documents/windows1250.h"
+#include "core/documents/windows1250_xml.h"
 
 #include <QCoreApplication>
 #include <QFile>

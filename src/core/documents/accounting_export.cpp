@@ -5,7 +5,7 @@
 #include "core/data/settings.h"
 #include "core/documents/accounting_export_sections.h"
 #include "core/documents/articles.h"
-#include "core/documents/windows1250.h"
+#include "core/documents/windows1250_xml.h"
 #include "core/documents/xml_line.h"
 #include "core/invoicing/document_kinds.h"
 #include "core/util/clock.h"

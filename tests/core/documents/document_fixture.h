@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/documents/windows1250.h"
+#include "core/documents/windows1250_xml.h"
 #include "support/test_database.h"
 
 #include <QFile>

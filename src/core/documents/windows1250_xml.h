@@ -4,9 +4,9 @@
 #include <QList>
 #include <QString>
 
-// The single-byte code page the accounting system reads. Qt's own converters
-// do not promise it on every build, and the export must know exactly which
-// characters it lacks, so the table is kept here.
+// The single-byte code page the accounting system reads, for XML: the export
+// must know exactly which characters it lacks and may write those as
+// character references (the code page itself is core/util/windows1250).
 namespace Windows1250 {
 // Whether the code page holds the character.
 bool contains(char32_t c);
