@@ -73,4 +73,6 @@ int commandUpdate(CliContext& context);
 // update notes: printed by the sibling program, as invoice print.
 int commandUpdateNotes(CliContext& context);
 int commandTranche(CliContext& context);
+// tranche print: drawn by the sibling program, as invoice print.
+int commandTranchePrint(CliContext& context);
 int commandScholarship(CliContext& context);

@@ -42,3 +42,8 @@ int commandUpdateNotes(CliContext&)
 {
     return forwardToPrinting();
 }
+
+int commandTranchePrint(CliContext&)
+{
+    return forwardToPrinting();
+}

@@ -22,6 +22,7 @@ const char* const usage =
     "       tranche report ID [--json]        Raport stypendialny\n"
     "       tranche unpaid ID [--json]        nierozliczone obciążenia studentów (status 0)\n"
     "       tranche settle (ID | --all) --date RRRR-MM-DD [--first-number N] [--dry-run] [--json]\n"
+    "       tranche print ID --list summary|holders|unpaid --pdf PLIK\n"
     "                                         kompensata obciążeń transzy wymagalnych do dnia (kod 1, gdy któreś zostało)\n";
 
 [[maybe_unused]] const bool usageRegistered = registerCommandUsage("tranche", usage);
@@ -301,6 +302,9 @@ int settle(CliContext& context, const ScholarshipArguments& a)
 int commandTranche(CliContext& context)
 {
     ScholarshipArguments a;
+    // print has options of its own and runs in the printing program.
+    if (context.args.value(0) == QLatin1String("print"))
+        return commandTranchePrint(context);
     if (!a.parse(context, {QStringLiteral("code"), QStringLiteral("notes"), QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("date"),
                            QStringLiteral("first-number")},
                  {QStringLiteral("inactive"), QStringLiteral("active"), QStringLiteral("all"), QStringLiteral("dry-run")}))
