@@ -94,6 +94,8 @@ int commandStudentHold(CliContext& context, const QStringList& args);
 // report: drawn by the sibling program, as invoice print.
 int commandReport(CliContext& context);
 int commandTranche(CliContext& context);
+// tranche print: drawn by the sibling program, as invoice print.
+int commandTranchePrint(CliContext& context);
 int commandScholarship(CliContext& context);
 int commandPayout(CliContext& context);
 int commandCashbook(CliContext& context);

@@ -85,3 +85,11 @@ int commandDecision(CliContext&)
 }
 
 static const bool reportUsageRegistered = registerCommandUsage("report", reportUsage);
+{
+    return forwardToPrinting();
+}
+
+int commandTranchePrint(CliContext&)
+{
+    return forwardToPrinting();
+}

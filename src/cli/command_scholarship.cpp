@@ -19,11 +19,6 @@ const char* const usage =
 
 [[maybe_unused]] const bool usageRegistered = registerCommandUsage("scholarship", usage);
 
-void printJson(const QJsonObject& o)
-{
-    out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
-}
-
 std::optional<bool> onOff(const QString& text)
 {
     if (text == QLatin1String("on"))
@@ -72,7 +67,7 @@ int award(CliContext& context, const ScholarshipArguments& a)
                 ++failures;
                 err() << "Student " << student << ": " << refused << "\n";
                 if (context.json)
-                    printJson({{QStringLiteral("idstudenta"), student}, {QStringLiteral("blad"), refused}});
+                    printJsonLine({{QStringLiteral("idstudenta"), student}, {QStringLiteral("blad"), refused}});
                 return;
             }
             if (context.json) {
@@ -82,7 +77,7 @@ int award(CliContext& context, const ScholarshipArguments& a)
                                              {QStringLiteral("powiazano"), l.linked.toDecimalString(4)},
                                              {QStringLiteral("reszta"), l.rest.toDecimalString(4)},
                                              {QStringLiteral("idoReszty"), l.splitId}});
-                printJson({{QStringLiteral("idstudenta"), student},
+                printJsonLine({{QStringLiteral("idstudenta"), student},
                            {QStringLiteral("idstyp"), r.idstyp},
                            {QStringLiteral("obciazenia"), links},
                            {QStringLiteral("razem"), r.linked.toDecimalString(4)},
@@ -111,7 +106,7 @@ int list(CliContext& context, const ScholarshipArguments& a)
     auto db = context.openDatabase();
     for (const Award& w : ScholarshipAwards(*db, cliWho).list(*student)) {
         if (context.json)
-            printJson({{QStringLiteral("idstyp"), w.idstyp},
+            printJsonLine({{QStringLiteral("idstyp"), w.idstyp},
                        {QStringLiteral("stypendium"), w.stypendium},
                        {QStringLiteral("kwota"), w.kwota.toDecimalString(4)},
                        {QStringLiteral("idTranszyStyp"), w.trancheId},

@@ -22,6 +22,7 @@ const char* const usage =
     "       tranche report ID [--json]        Raport stypendialny\n"
     "       tranche unpaid ID [--json]        nierozliczone obciążenia studentów (status 0)\n"
     "       tranche settle (ID | --all) --date RRRR-MM-DD [--first-number N] [--dry-run] [--json]\n"
+    "       tranche print ID --list summary|holders|unpaid --pdf PLIK\n"
     "                                         kompensata obciążeń transzy wymagalnych do dnia (kod 1, gdy któreś zostało)\n";
 
 [[maybe_unused]] const bool usageRegistered = registerCommandUsage("tranche", usage);
@@ -29,11 +30,6 @@ const char* const usage =
 QString money(const Money& m)
 {
     return m.toDecimalString(2);
-}
-
-void printJson(const QJsonObject& o)
-{
-    out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
 }
 
 std::optional<qint64> trancheArg(Database& db, const ScholarshipArguments& a, int index)
@@ -56,7 +52,7 @@ int list(CliContext& context, const ScholarshipArguments& a)
             for (const TrancheReceipt& r : t.receipts)
                 receipts.append(QJsonObject{{QStringLiteral("idht"), r.idht}, {QStringLiteral("kwota"), r.kwota.toDecimalString(4)},
                                             {QStringLiteral("data"), r.data.toString(Qt::ISODate)}});
-            printJson({{QStringLiteral("idtranszy"), t.id},
+            printJsonLine({{QStringLiteral("idtranszy"), t.id},
                        {QStringLiteral("nazwa"), t.nazwa},
                        {QStringLiteral("aktywna"), t.active()},
                        {QStringLiteral("kod"), t.kod},
@@ -179,7 +175,7 @@ int students(CliContext& context, const ScholarshipArguments& a)
     TrancheRegister reg(*db);
     for (const TrancheHolder& h : reg.holders(*id)) {
         if (context.json)
-            printJson({{QStringLiteral("suma"), h.suma.toDecimalString(4)},
+            printJsonLine({{QStringLiteral("suma"), h.suma.toDecimalString(4)},
                        {QStringLiteral("nazwisko"), h.nazwisko},
                        {QStringLiteral("imie"), h.imie},
                        {QStringLiteral("numeralbumu"), h.numerAlbumu},
@@ -202,7 +198,7 @@ int report(CliContext& context, const ScholarshipArguments& a)
         return 1;
     const TrancheReport r = TrancheRegister(*db).report(*id);
     if (context.json) {
-        printJson({{QStringLiteral("stypendia"), r.students},
+        printJsonLine({{QStringLiteral("stypendia"), r.students},
                    {QStringLiteral("stypendiaStudent"), r.studentsActive},
                    {QStringLiteral("stypendiaArchiwum"), r.studentsArchive},
                    {QStringLiteral("wyfakturowano"), r.invoiced.toDecimalString(4)},
@@ -230,7 +226,7 @@ int unpaid(CliContext& context, const ScholarshipArguments& a)
     for (const UnpaidTrancheCharge& c : TrancheRegister(*db).unpaid(*id)) {
         total += c.kwota;
         if (context.json)
-            printJson({{QStringLiteral("ido"), c.ido},
+            printJsonLine({{QStringLiteral("ido"), c.ido},
                        {QStringLiteral("idstudenta"), c.studentId},
                        {QStringLiteral("imie"), c.imie},
                        {QStringLiteral("nazwisko"), c.nazwisko},
@@ -276,7 +272,7 @@ int settle(CliContext& context, const ScholarshipArguments& a)
         return refusedWith(refused);
     for (const SettledCharge& s : r.settled) {
         if (context.json)
-            printJson({{QStringLiteral("idstudenta"), s.studentId},
+            printJsonLine({{QStringLiteral("idstudenta"), s.studentId},
                        {QStringLiteral("student"), s.student},
                        {QStringLiteral("ido"), s.ido},
                        {QStringLiteral("idw"), s.idw},
@@ -288,7 +284,7 @@ int settle(CliContext& context, const ScholarshipArguments& a)
     }
     for (const SkippedCharge& s : r.skipped) {
         if (context.json)
-            printJson({{QStringLiteral("idstudenta"), s.studentId},
+            printJsonLine({{QStringLiteral("idstudenta"), s.studentId},
                        {QStringLiteral("student"), s.student},
                        {QStringLiteral("ido"), s.ido},
                        {QStringLiteral("pominieto"), s.reason}});
@@ -301,6 +297,9 @@ int settle(CliContext& context, const ScholarshipArguments& a)
 int commandTranche(CliContext& context)
 {
     ScholarshipArguments a;
+    // print has options of its own and runs in the printing program.
+    if (context.args.value(0) == QLatin1String("print"))
+        return commandTranchePrint(context);
     if (!a.parse(context, {QStringLiteral("code"), QStringLiteral("notes"), QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("date"),
                            QStringLiteral("first-number")},
                  {QStringLiteral("inactive"), QStringLiteral("active"), QStringLiteral("all"), QStringLiteral("dry-run")}))

@@ -3,6 +3,8 @@
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -58,3 +60,9 @@ inline int refusedWith(const QString& message)
 }
 
 inline const QString cliWho = QStringLiteral("solvarenta-cli");
+
+// One JSON object on one line.
+inline void printJsonLine(const QJsonObject& o)
+{
+    out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
+}

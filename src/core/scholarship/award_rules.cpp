@@ -15,7 +15,7 @@ Money AwardRules::cover(QList<Candidate>& candidates, const Money& monthly, int 
         for (Candidate& c : candidates) {
             if (budget <= Money())
                 break;
-            if (c.data.year() != month.year() || c.data.month() != month.month())
+            if (c.kwota <= Money() || c.data.year() != month.year() || c.data.month() != month.month())
                 continue;
             const Money part = std::min(budget, c.kwota - c.kwotastyp);
             c.kwotastyp += part;
@@ -27,6 +27,8 @@ Money AwardRules::cover(QList<Candidate>& candidates, const Money& monthly, int 
     for (Candidate& c : candidates) {
         if (remaining <= Money())
             break;
+        if (c.kwota <= Money())
+            continue; // a credit is not tuition the scholarship could pay
         const Money part = std::min(remaining, c.kwota - c.kwotastyp);
         c.kwotastyp += part;
         remaining -= part;

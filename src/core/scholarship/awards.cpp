@@ -172,8 +172,11 @@ QString ScholarshipAwards::awardOne(qint64 studentId, const AwardParams& p, Awar
         }
         writeLedgerEvent(db_, who_, studentId, QStringLiteral("Naliczono stypendium ") + tranche->nazwa);
         if (dryRun) {
+            // The transaction rolls back: no key written here exists.
             result.idstyp = 0;
-            return {}; // the transaction rolls back
+            for (LinkedCharge& link : result.links)
+                link.splitId = 0;
+            return {};
         }
         tx.commit();
     } catch (const Refused& r) {

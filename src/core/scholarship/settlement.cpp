@@ -15,7 +15,7 @@ namespace {
 // The walk's condition: unsettled, of a student who studies (0) or is on
 // leave (3), linked to the tranche and due by the day.
 const QString dueCondition = QStringLiteral("((o.IDW is null) or (o.IDW=0)) and coalesce(o.Zaplacone,0)=0 and (s.status=0 or s.status=3) "
-                                            "and o.idtranszy= :t and o.DataWymagalnosci<= :data");
+                                            "and o.idtranszy= :t and o.idtranszy>0 and o.DataWymagalnosci<= :data");
 }
 
 TrancheSettlement::TrancheSettlement(Database& db, QString who) : db_(db), who_(std::move(who)) {}

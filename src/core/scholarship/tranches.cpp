@@ -166,8 +166,8 @@ QString TrancheRegister::remove(qint64 id)
         if (!t)
             return noTranche;
         const SqlParams p = {{QStringLiteral("t"), id}};
-        const qint64 charges = db_.scalar(QStringLiteral("select count(*) from obciazenia where idtranszy= :t"), p).toLongLong();
-        const qint64 payments = db_.scalar(QStringLiteral("select count(*) from wplaty where idtranszy= :t"), p).toLongLong();
+        const qint64 charges = db_.scalar(QStringLiteral("select count(*) from obciazenia where idtranszy= :t and idtranszy>0"), p).toLongLong();
+        const qint64 payments = db_.scalar(QStringLiteral("select count(*) from wplaty where idtranszy= :t and idtranszy>0"), p).toLongLong();
         const qint64 awards = db_.scalar(QStringLiteral("select count(*) from stypendia where idTranszyStyp= :t"), p).toLongLong();
         if (charges + payments + awards > 0)
             return QStringLiteral("Transzy \"%1\" nie można usunąć: należą do niej obciążenia (%2), wpłaty (%3) i stypendia (%4). "
@@ -255,7 +255,7 @@ QList<AidType> TrancheRegister::aidTypes(const QString& current)
 
 Money TrancheRegister::sum(qint64 id)
 {
-    Query q(db_, QStringLiteral("select sum(kwota) as suma from obciazenia where idtranszy= :t"));
+    Query q(db_, QStringLiteral("select sum(kwota) as suma from obciazenia where idtranszy= :t and idtranszy>0"));
     q.bind(QStringLiteral("t"), id).exec();
     return q.next() ? q.money(QStringLiteral("suma")) : Money();
 }
@@ -266,7 +266,7 @@ QList<TrancheHolder> TrancheRegister::holders(qint64 id)
     Query q(db_, QStringLiteral("select sum(o.kwota) as suma, s.nazwisko, s.imie, s.numeralbumu, t.nazwatrybu, k.nazwakierunku "
                                 "from obciazenia o inner join studenci s on s.id=o.idstudenta "
                                 "left join tryby t on t.idtrybu=s.tryb left join kierunki k on k.idkierunku=s.kierunek "
-                                "where o.idtranszy= :idt "
+                                "where o.idtranszy= :idt and o.idtranszy>0 "
                                 "group by s.nazwisko, s.imie, s.numeralbumu, t.nazwatrybu, k.nazwakierunku "
                                 "order by suma desc, s.nazwisko"));
     q.bind(QStringLiteral("idt"), id).exec();
@@ -281,7 +281,7 @@ QList<UnpaidTrancheCharge> TrancheRegister::unpaid(qint64 id)
     QList<UnpaidTrancheCharge> rows;
     Query q(db_, QStringLiteral("select o.IDObciazenia, o.IDStudenta, s.Imie, s.Nazwisko, o.Kwota, s.NumerAlbumu, o.ZaCo, o.DataWymagalnosci "
                                 "from obciazenia o inner join studenci s on s.ID=o.IDStudenta "
-                                "where ((o.IDW is null) or (o.IDW=0)) and (o.idtranszy= :idw) and s.status=0 "
+                                "where ((o.IDW is null) or (o.IDW=0)) and (o.idtranszy= :idw) and o.idtranszy>0 and s.status=0 "
                                 "order by s.Nazwisko, s.Imie, o.DataWymagalnosci, o.IDObciazenia"));
     q.bind(QStringLiteral("idw"), id).exec();
     while (q.next())
@@ -296,7 +296,7 @@ TrancheReport TrancheRegister::report(qint64 id)
     TrancheReport r;
     // One pass over the tranche's charges, grouped by status and settlement.
     Query q(db_, QStringLiteral("select s.status, coalesce(o.Zaplacone,0) as zapl, count(distinct o.IDStudenta) as ile, sum(o.Kwota) as suma "
-                                "from obciazenia o inner join studenci s on s.ID=o.IDStudenta where o.idtranszy= :t "
+                                "from obciazenia o inner join studenci s on s.ID=o.IDStudenta where o.idtranszy= :t and o.idtranszy>0 "
                                 "group by s.status, coalesce(o.Zaplacone,0)"));
     q.bind(QStringLiteral("t"), id).exec();
     while (q.next()) {
@@ -313,7 +313,7 @@ TrancheReport TrancheRegister::report(qint64 id)
     Query s(db_, QStringLiteral("select count(distinct o.IDStudenta) as ile, "
                                 "count(distinct case when s.status=0 then o.IDStudenta end) as aktywni, "
                                 "count(distinct case when s.status=1 then o.IDStudenta end) as archiwum "
-                                "from obciazenia o inner join studenci s on s.ID=o.IDStudenta where o.idtranszy= :t"));
+                                "from obciazenia o inner join studenci s on s.ID=o.IDStudenta where o.idtranszy= :t and o.idtranszy>0"));
     s.bind(QStringLiteral("t"), id).exec();
     if (s.next()) {
         r.students = s.toInt(QStringLiteral("ile"));
@@ -321,7 +321,7 @@ TrancheReport TrancheRegister::report(qint64 id)
         r.studentsArchive = s.toInt(QStringLiteral("archiwum"));
     }
     Query d(db_, QStringLiteral("select min(o.DataWymagalnosci) as d from obciazenia o inner join studenci s on s.ID=o.IDStudenta "
-                                "where o.idtranszy= :t and coalesce(o.Zaplacone,0)=0 and s.status=0"));
+                                "where o.idtranszy= :t and o.idtranszy>0 and coalesce(o.Zaplacone,0)=0 and s.status=0"));
     d.bind(QStringLiteral("t"), id).exec();
     if (d.next() && !d.isNull(QStringLiteral("d")))
         r.lastInvoicing = d.date(QStringLiteral("d"));

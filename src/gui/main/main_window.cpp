@@ -16,6 +16,7 @@
 #include "gui/main/navigation_bar.h"
 #include "gui/main/operator_code_dialog.h"
 #include "gui/main/page_registry.h"
+#include "gui/main/tabbed_page.h"
 #include "gui/main/window_rules.h"
 #include "gui/security/login_dialog.h"
 #include "gui/security/password_change_dialog.h"
@@ -109,13 +110,7 @@ QWidget* placeholder(int index)
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* heading = new QLabel(QString::fromUtf8(pages[index].heading));
-    heading->setObjectName(QStringLiteral("heading"));
-    QFont f = heading->font();
-    f.setPointSize(16);
-    f.setBold(true);
-    heading->setFont(f);
-    layout->addWidget(heading);
+    layout->addWidget(pageHeadingLabel(QString::fromUtf8(pages[index].heading)));
     layout->addStretch();
     return page;
 }

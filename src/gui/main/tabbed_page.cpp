@@ -48,6 +48,17 @@ void registerPageTool(int page, int order, PageFactory factory)
     add(page, {order, QString(), std::move(factory)});
 }
 
+QLabel* pageHeadingLabel(const QString& text)
+{
+    auto* heading = new QLabel(text);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont f = heading->font();
+    f.setPointSize(16);
+    f.setBold(true);
+    heading->setFont(f);
+    return heading;
+}
+
 QWidget* createTabbedPage(int index, PageContext& context)
 {
     const auto it = parts().find(index);
@@ -56,13 +67,7 @@ QWidget* createTabbedPage(int index, PageContext& context)
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     if (const auto h = headings().find(index); h != headings().end()) {
-        auto* heading = new QLabel(h->second);
-        heading->setObjectName(QStringLiteral("heading"));
-        QFont f = heading->font();
-        f.setPointSize(16);
-        f.setBold(true);
-        heading->setFont(f);
-        layout->addWidget(heading);
+        layout->addWidget(pageHeadingLabel(h->second));
     }
     auto* tools = new QHBoxLayout;
     auto* tabs = new QTabWidget;

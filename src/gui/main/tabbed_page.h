@@ -11,6 +11,10 @@ void registerPageTool(int page, int order, PageFactory factory);
 // A heading shown above the page's tools and tabs (object name "heading").
 void registerPageHeading(int page, const QString& heading);
 
+// A page's heading: large bold text, object name "heading".
+class QLabel;
+QLabel* pageHeadingLabel(const QString& text);
+
 // The shared page for `index` with its tab control "PageControl", or nullptr
 // when nothing was registered for it.
 QWidget* createTabbedPage(int index, PageContext& context);

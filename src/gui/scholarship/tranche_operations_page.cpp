@@ -11,6 +11,8 @@
 #include "gui/scholarship/group_award_dialog.h"
 #include "gui/scholarship/tranche_dialogs.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/report_preview.h"
+#include "print/tranche_reports.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -87,7 +89,9 @@ TrancheOperationsPage::TrancheOperationsPage(TdaneDB& data, QWidget* parent) : Q
     grid->verticalHeader()->hide();
     middle->addWidget(grid, 1);
     auto* reports = new QHBoxLayout;
-    connect(button(this, reports, QStringLiteral("Raport stypedniów")), &QPushButton::clicked, this, &TrancheOperationsPage::showReport);
+    connect(button(this, reports, QStringLiteral("Raport stypedniów")), &QPushButton::clicked, this, [this] { showReport(Printout::Summary); });
+    connect(button(this, reports, QStringLiteral("Lista stypendystów")), &QPushButton::clicked, this, [this] { showReport(Printout::Holders); });
+    connect(button(this, reports, QStringLiteral("Nie wypłacone")), &QPushButton::clicked, this, [this] { showReport(Printout::Unpaid); });
     connect(button(this, reports, QStringLiteral("Naliczanie grupowe")), &QPushButton::clicked, this, &TrancheOperationsPage::groupAward);
     reports->addStretch();
     middle->addLayout(reports);
@@ -316,13 +320,25 @@ void TrancheOperationsPage::groupAward()
     nodeChosen();
 }
 
-void TrancheOperationsPage::showReport()
+void TrancheOperationsPage::showReport(Printout which)
 {
     const qint64 id = selectedTranche();
     if (!id)
         return;
     try {
-        Messages::information(this, TrancheRegister(data_.adoc()).report(id).lines().join(QLatin1Char('\n')), QStringLiteral("Raport stypendialny"));
+        TrancheRegister reg(data_.adoc());
+        const auto t = reg.find(id);
+        if (!t)
+            return;
+        const Report report = which == Printout::Summary ? trancheSummaryReport(t->nazwa, reg.report(id).lines())
+                              : which == Printout::Holders ? trancheHoldersReport(t->nazwa, reg.holders(id), reg.sum(id), t->uwagi)
+                                                           : trancheUnpaidReport(t->nazwa, reg.unpaid(id));
+        if (previewHook) {
+            previewHook(report);
+            return;
+        }
+        ReportPreview preview(report, this);
+        preview.exec();
     } catch (const DbError& e) {
         data_.saveErrorLog(e.fullText(), QStringLiteral("DbError"));
         Messages::error(this, e.message());

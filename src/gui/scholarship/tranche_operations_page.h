@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+class Report;
 
 class TdaneDB;
 class QTreeWidget;
@@ -37,7 +40,10 @@ public:
     void deleteReceipt();
     void groupAward();
     void settle();
-    void showReport();
+    enum class Printout { Summary, Holders, Unpaid };
+    void showReport(Printout which);
+    // Tests look at the report instead of a preview window.
+    std::function<void(const Report&)> previewHook;
 
     QTreeWidget* drzewo = nullptr;
     QTableWidget* grid = nullptr;

@@ -60,6 +60,7 @@ TEST_F(ScholarshipTest, AwardCoversEachMonthOnceAndSplitsTheRest)
          {{"Czesne (rata 1)", 500, {2026, 10, 5}}, {"Czesne (rata 1a)", 300, {2026, 10, 20}}, {"Czesne (rata 2)", 800, {2026, 11, 5}}}, {500, 0, 500}, 1000},
         {"no candidate", 500, 2,
          {{"Opłata wpisowa", 800, {2026, 10, 5}}, {"Czesne (rata 0)", 800, {2026, 9, 30}}}, {0, 0}, 0},
+        {"a credit is not covered", 500, 1, {{"Czesne korekta", -200, {2026, 10, 3}}, {"Czesne (rata 1)", 800, {2026, 10, 5}}}, {0, 500}, 500},
         {"only złoty charges", 500, 1, {{"Czesne (rata 1)", 500, {2026, 10, 5}, 1031}, {"Czesne (rata 2)", 800, {2026, 11, 5}}}, {0, 500}, 500, 1},
     };
     const qint64 t = tranche(QStringLiteral("MEN 2026/27"));

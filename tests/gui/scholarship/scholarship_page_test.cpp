@@ -14,6 +14,7 @@
 #include "gui/screenshot.h"
 #include "gui/widgets/date_edit.h"
 #include "gui/widgets/message_box.h"
+#include "print/report.h"
 #include "support/test_database.h"
 
 #include <QCalendarWidget>
@@ -118,6 +119,13 @@ TEST_F(ScholarshipPageTest, AwardOnTheCardThenSettleOnThePage)
     EXPECT_EQ(page->suma->text().remove(QChar(0xa0)).remove(QLatin1Char(' ')), QStringLiteral("1000,00zł"));
     EXPECT_EQ(page->uwagi->text(), QStringLiteral("Dotacja jesienna"));
     screenshot(window.get(), QStringLiteral("stypendia_operacje"));
+
+    QStringList titles;
+    page->previewHook = [&titles](const Report& r) { titles << r.title(); };
+    for (auto which : {TrancheOperationsPage::Printout::Summary, TrancheOperationsPage::Printout::Holders, TrancheOperationsPage::Printout::Unpaid})
+        page->showReport(which);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Raport stypendialny"), QStringLiteral("RAPORT STYPENDIALNY"),
+                                   QStringLiteral("RAPORT NIE WYPŁACONYCH STYPENDIÓW")}));
 
     page->calendar->setSelectedDate({2026, 11, 30});
     shown.clear();

@@ -10,8 +10,10 @@ Migration migrationScholarshipTranches()
             {"create table HistoriaTransz (idht $ID, idtranszy $INT NOT NULL, kwota $MONEY, data $DATE)",
              "create index historiatransz_transza on HistoriaTransz (idtranszy, data)",
              R"(create table "Polon-TypyPomocy" (id $ID, Kod $TEXT, Opis $TEXT, deleted $BOOL DEFAULT 0))",
-             "create index obciazenia_transza on obciazenia (idtranszy, DataWymagalnosci)",
-             "create index wplaty_transza on wplaty (idtranszy)",
+             // Partial: the ledger's own reads ask for "no tranche" and keep
+             // their covering indexes; tranche reads add "idtranszy>0".
+             "create index obciazenia_transza on obciazenia (idtranszy, DataWymagalnosci) where idtranszy>0",
+             "create index wplaty_transza on wplaty (idtranszy) where idtranszy>0",
              "create index stypendia_transza on stypendia (idTranszyStyp)",
              "create index transze_nazwa on transze (nazwa)"}};
 }
