@@ -1,9 +1,5 @@
 #include "cli/cli_context.h"
 #include "cli/decision_usage.h"
-{
-    return forwardToPrinting();
-}
-
 #include "cli/report_usage.h"
 
 #include <QCoreApplication>
@@ -72,6 +68,9 @@ int commandReport(CliContext&)
 int commandCashbookPrinting(CliContext&)
 {
     return forwardToPrinting();
+}
+
+int commandTranchePrint(CliContext&)
 {
     return forwardToPrinting();
 }
@@ -80,16 +79,5 @@ int commandDecision(CliContext&)
 {
     return decisionUsageRegistered() ? forwardToPrinting() : 1;
 }
-{
-    return forwardToPrinting();
-}
 
 static const bool reportUsageRegistered = registerCommandUsage("report", reportUsage);
-{
-    return forwardToPrinting();
-}
-
-int commandTranchePrint(CliContext&)
-{
-    return forwardToPrinting();
-}

@@ -41,14 +41,6 @@ DayPeriod transferSlipsPeriod(const QDate& today)
     return {from, QDate(month.year(), month.month(), std::min(30, month.daysInMonth()))};
 }
 
-QString periodProblem(const QDate& from, const QDate& to)
-{
-    if (!from.isValid() || !to.isValid())
-        return QStringLiteral("Podaj obie daty okresu.");
-    if (from > to)
-        return QStringLiteral("Data początkowa okresu jest późniejsza niż końcowa.");
-    return {};
-}
 
 QString plainAmountText(const Money& amount)
 {

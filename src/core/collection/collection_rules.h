@@ -2,6 +2,7 @@
 
 #include "core/ledger/recalculation.h"
 #include "core/util/money.h"
+#include "core/util/period.h"
 
 #include <QDate>
 #include <QList>
@@ -19,8 +20,6 @@ struct DayPeriod {
 DayPeriod upcomingChargesPeriod(const QDate& today);
 // "Blankiety...": to the 30th of that month, or its last day when shorter.
 DayPeriod transferSlipsPeriod(const QDate& today);
-// The Polish message for a period that cannot be printed, empty when usable.
-QString periodProblem(const QDate& from, const QDate& to);
 
 // An amount as the statements print it without a currency format: the
 // decimals it has and no more, a comma, no grouping ("1250,5", "3,151", "0").

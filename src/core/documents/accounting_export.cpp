@@ -190,15 +190,6 @@ QString isoCurrency(int lcid)
     }
 }
 
-QString periodProblem(const QDate& from, const QDate& to)
-{
-    if (!from.isValid() || !to.isValid())
-        return QStringLiteral("Nie podano okresu: potrzebne są obie daty.");
-    if (from > to)
-        return QStringLiteral("Data początkowa okresu (%1) jest późniejsza niż końcowa (%2).")
-            .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));
-    return {};
-}
 
 QList<ExportListRow> accountingExportList(Database& db, const QDate& from, const QDate& to)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/money.h"
+#include "core/util/period.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -65,5 +66,3 @@ QString exportAmount(const Money& amount);
 // The currency's code ("PLN", "EUR"); "lcid N" for a code without one.
 QString isoCurrency(int lcid);
 
-// The period's Polish refusal, empty when it is a valid one.
-QString periodProblem(const QDate& from, const QDate& to);
