@@ -77,7 +77,7 @@ TEST(CollectionRulesTest, DefaultPeriodsOfStatementsAndSlips)
         EXPECT_EQ(upcoming.to, day(c.upcomingTo)) << c.today;
         EXPECT_EQ(slips.to, day(c.slipsTo)) << c.today;
     }
-    EXPECT_EQ(periodProblem(day("2026-02-01"), day("2026-01-01")), QStringLiteral("Data początkowa okresu jest późniejsza niż końcowa."));
+    EXPECT_EQ(periodProblem(day("2026-02-01"), day("2026-01-01")), QStringLiteral("Data początkowa okresu (01.02.2026) jest późniejsza niż końcowa (01.01.2026)."));
     EXPECT_EQ(periodProblem(QDate(), day("2026-01-01")), QStringLiteral("Podaj obie daty okresu."));
     EXPECT_EQ(periodProblem(day("2026-01-01"), day("2026-01-01")), QString());
 }
