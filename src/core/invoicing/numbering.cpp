@@ -59,12 +59,13 @@ int DocumentNumbering::highest(int year, DocumentKind kind)
                        {{QStringLiteral("od"), seriesStart(year)}, {QStringLiteral("do"), seriesEnd(year)}})
                 .isValid())
         return 0;
-    // The walk is quick only while the year holds the kind's highest
-    // numbers. In the first days of a year last year's numbers are higher,
-    // and the walk would pass every one of them to reach the new year's few;
-    // a year below the top (the new one then, or an earlier one) is read by
-    // its own dates instead.
-    auto holdsTop = [&](const QString& status) {
+    // Numbers start again each year, so while last year's highest number is
+    // above this year's, the walk passes every one of last year's numbers
+    // above it: in January all of them, for the new year's few documents. A
+    // year newer than the top-numbered document is read by its own dates
+    // instead; an older year (a late December payment posted in January)
+    // still walks, past the new year's few numbers.
+    auto walks = [&](const QString& status) {
         Query top(db_, QStringLiteral("select ") + d.top(1) + column + QStringLiteral(" as dzien") + fromSeries + status
                            + QStringLiteral(" order by f.Numer desc") + d.limit(1));
         if (kind != DocumentKind::Invoice)
@@ -72,11 +73,10 @@ int DocumentNumbering::highest(int year, DocumentKind kind)
         top.exec();
         if (!top.next())
             return true;
-        const QDate day = top.date(QStringLiteral("dzien"));
-        return day >= seriesStart(year) && day < seriesEnd(year);
+        return top.date(QStringLiteral("dzien")) >= seriesStart(year);
     };
     auto newest = [&](const QString& status) {
-        if (!holdsTop(status))
+        if (!walks(status))
             return QStringLiteral("(select max(f.Numer)") + fromSeries + column + QStringLiteral(">= :od and ") + column + QStringLiteral("< :do and ")
                 + status + QLatin1Char(')');
         return QStringLiteral("(select ") + d.top(1) + QStringLiteral("f.Numer") + fromSeries + column + QStringLiteral(">= :od and ") + column
