@@ -76,9 +76,14 @@ int DocumentNumbering::highest(int year, DocumentKind kind)
         return top.date(QStringLiteral("dzien")) >= seriesStart(year);
     };
     auto newest = [&](const QString& status) {
-        if (!walks(status))
-            return QStringLiteral("(select max(f.Numer)") + fromSeries + column + QStringLiteral(">= :od and ") + column + QStringLiteral("< :do and ")
+        if (!walks(status)) {
+            // Driven from the dates' own index: the year's payments first,
+            // then their documents ("cross join" keeps that order on SQLite).
+            const QString fromDays = yearFromDocumentDate(kind) ? fromSeries
+                                                                : QStringLiteral(" from wplaty w cross join faktury f where f.IDWplaty=w.IDW and ");
+            return QStringLiteral("(select max(f.Numer)") + fromDays + column + QStringLiteral(">= :od and ") + column + QStringLiteral("< :do and ")
                 + status + QLatin1Char(')');
+        }
         return QStringLiteral("(select ") + d.top(1) + QStringLiteral("f.Numer") + fromSeries + column + QStringLiteral(">= :od and ") + column
             + QStringLiteral("< :do and ") + status + QStringLiteral(" order by f.Numer desc") + d.limit(1) + QLatin1Char(')');
     };
