@@ -391,7 +391,7 @@ int summary(const Run& r)
     for (const auto& row : result.rows)
         rows.append(QJsonObject{{QStringLiteral("ids"), row.ids}, {QStringLiteral("iin"), row.iin}, {QStringLiteral("na"), row.na},
                                 {QStringLiteral("pl"), row.pl}, {QStringLiteral("kie"), row.kie}, {QStringLiteral("tryb"), row.tryb},
-                                {QStringLiteral("spec"), row.spec}, {QStringLiteral("lcid"), row.lcid},
+                                {SummaryReports::summaryColumns().at(6), row.specialisation}, {QStringLiteral("lcid"), row.lcid},
                                 {QStringLiteral("saldo"), money(row.saldo)}, {QStringLiteral("wp_l"), money(row.wp_l)},
                                 {QStringLiteral("wp_br"), money(row.wp_br)}, {QStringLiteral("ob_l"), money(row.ob_l)},
                                 {QStringLiteral("ob_br"), money(row.ob_br)}, {QStringLiteral("ob_n_l"), money(row.ob_n_l)},

@@ -79,7 +79,7 @@ SummaryResult summary(Database& db, const SummaryFilter& filter)
         r.pl = q.text(QStringLiteral("NazwaPlanu"));
         r.kie = q.text(QStringLiteral("NazwaKierunku"));
         r.tryb = q.text(QStringLiteral("NazwaTrybu"));
-        r.spec = q.text(QStringLiteral("NazwaSpecjalnosci"));
+        r.specialisation = q.text(QStringLiteral("NazwaSpecjalnosci"));
         r.lcid = q.toInt(QStringLiteral("lcidn"), 1045);
         r.saldo = q.money(QStringLiteral("Saldo"));
         r.wp_l = q.money(QStringLiteral("wp_l"));
@@ -134,17 +134,26 @@ QStringList summaryFooter(const SummaryResult& result)
     return out;
 }
 
+const QStringList& summaryColumns()
+{
+    static const QStringList columns = {QStringLiteral("iin"),  QStringLiteral("na"),    QStringLiteral("ids"),  QStringLiteral("pl"),
+                                        QStringLiteral("kie"),  QStringLiteral("tryb"),  QStringLiteral("spec"), QStringLiteral("saldo"),
+                                        QStringLiteral("wp_l"), QStringLiteral("wp_br"), QStringLiteral("ob_l"), QStringLiteral("ob_br"),
+                                        QStringLiteral("ob_n_l"), QStringLiteral("ob_n_br")};
+    return columns;
+}
+
 WorkbookExport::Sheet summarySheet(const SummaryResult& result)
 {
     WorkbookExport::Sheet sheet;
     sheet.name = QStringLiteral("Zestawienie");
-    for (const char* title : {"iin", "na", "ids", "pl", "kie", "tryb", "spec", "saldo", "wp_l", "wp_br", "ob_l", "ob_br", "ob_n_l", "ob_n_br"})
-        sheet.columns.append({QString::fromLatin1(title)});
+    for (const QString& title : summaryColumns())
+        sheet.columns.append({title});
     const int lcid = result.totals.size() == 1 ? result.totals.begin()->first : 1045;
     for (int c = 7; c < sheet.columns.size(); ++c)
         sheet.columns[c].lcid = lcid;
     for (const SummaryRow& r : result.rows)
-        sheet.rows.append({r.iin, r.na, r.ids, r.pl, r.kie, r.tryb, r.spec, r.saldo, r.wp_l, r.wp_br, r.ob_l, r.ob_br, r.ob_n_l, r.ob_n_br});
+        sheet.rows.append({r.iin, r.na, r.ids, r.pl, r.kie, r.tryb, r.specialisation, r.saldo, r.wp_l, r.wp_br, r.ob_l, r.ob_br, r.ob_n_l, r.ob_n_br});
     // Totals are written as plain numbers, as the caption's text and the number apart.
     for (const auto& [code, totals] : withZloty(result.totals))
         for (const FooterLine& line : footerLines)

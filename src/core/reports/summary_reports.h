@@ -26,10 +26,13 @@ struct SummaryFilter {
 struct SummaryRow {
     qint64 ids = 0;
     QString iin, na;             // imie + " " + nazwisko, numeralbumu
-    QString pl, kie, tryb, spec; // plan, field, mode, specialisation
+    QString pl, kie, tryb, specialisation; // plan, field, mode, specialisation
     int lcid = 1045;             // the student's currency
     Money saldo, wp_l, wp_br, ob_l, ob_br, ob_n_l, ob_n_br;
 };
+
+// The summary's column names, as the office's workbooks and the grid carry them.
+const QStringList& summaryColumns();
 
 struct SummaryTotals {
     Money saldo, wp_l, wp_br, ob_l, ob_br, ob_n_l, ob_n_br;

@@ -173,13 +173,10 @@ void SummaryTab::showSummary()
         result_ = SummaryReports::summary(data_.adoc(), f);
         QList<QStringList> rows;
         for (const auto& r : result_.rows)
-            rows.append({r.iin, r.na, QString::number(r.ids), r.pl, r.kie, r.tryb, r.spec, money(r.saldo, r.lcid), money(r.wp_l, r.lcid),
+            rows.append({r.iin, r.na, QString::number(r.ids), r.pl, r.kie, r.tryb, r.specialisation, money(r.saldo, r.lcid), money(r.wp_l, r.lcid),
                          money(r.wp_br, r.lcid), money(r.ob_l, r.lcid), money(r.ob_br, r.lcid), money(r.ob_n_l, r.lcid),
                          money(r.ob_n_br, r.lcid)});
-        fillGrid(grid, {QStringLiteral("iin"), QStringLiteral("na"), QStringLiteral("ids"), QStringLiteral("pl"), QStringLiteral("kie"),
-                        QStringLiteral("tryb"), QStringLiteral("spec"), QStringLiteral("saldo"), QStringLiteral("wp_l"), QStringLiteral("wp_br"),
-                        QStringLiteral("ob_l"), QStringLiteral("ob_br"), QStringLiteral("ob_n_l"), QStringLiteral("ob_n_br")},
-                 rows);
+        fillGrid(grid, SummaryReports::summaryColumns(), rows);
         stopka->setText(SummaryReports::summaryFooter(result_).join(QStringLiteral("   ")));
     });
 }

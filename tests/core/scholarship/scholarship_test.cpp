@@ -34,7 +34,7 @@ protected:
 
 Money zl(int whole) { return Money::fromWhole(whole); }
 
-struct ChargeSpec {
+struct ChargeCase {
     const char* title;
     int amount;
     QDate due;
@@ -44,7 +44,7 @@ struct AwardCase {
     const char* name;
     int monthly;
     int months;
-    QList<ChargeSpec> charges;
+    QList<ChargeCase> charges;
     QList<int> linked; // per charge; 0: left alone
     int total;
     int otherCurrency = 0;
@@ -69,8 +69,8 @@ TEST_F(ScholarshipTest, AwardCoversEachMonthOnceAndSplitsTheRest)
         SCOPED_TRACE(c.name);
         const qint64 s = addStudent(QString::number(++album));
         QList<qint64> ids;
-        for (const ChargeSpec& spec : c.charges)
-            ids << addCharge(s, QString::fromUtf8(spec.title), zl(spec.amount), spec.due, spec.lcid);
+        for (const ChargeCase& charge : c.charges)
+            ids << addCharge(s, QString::fromUtf8(charge.title), zl(charge.amount), charge.due, charge.lcid);
         AwardResult r;
         ASSERT_EQ(ScholarshipAwards(db(), QStringLiteral("test")).award(s, params(t, zl(c.monthly), c.months), &r), QString());
         EXPECT_EQ(r.linked, zl(c.total));
@@ -80,19 +80,19 @@ TEST_F(ScholarshipTest, AwardCoversEachMonthOnceAndSplitsTheRest)
                               {{QStringLiteral("t"), t}, {QStringLiteral("s"), s}}),
                   zl(c.total));
         for (int i = 0; i < ids.size(); ++i) {
-            const ChargeSpec& spec = c.charges[i];
+            const ChargeCase& charge = c.charges[i];
             if (c.linked[i] == 0) {
-                EXPECT_EQ(amountOf(ids[i]), zl(spec.amount)) << i;
+                EXPECT_EQ(amountOf(ids[i]), zl(charge.amount)) << i;
                 EXPECT_EQ(trancheOf(ids[i]), 0) << i;
                 continue;
             }
             EXPECT_EQ(amountOf(ids[i]), zl(c.linked[i])) << i;
             EXPECT_EQ(trancheOf(ids[i]), t) << i;
             // The remainder is an ordinary charge of the same title and due date.
-            const Money rest = zl(spec.amount - c.linked[i]);
+            const Money rest = zl(charge.amount - c.linked[i]);
             EXPECT_EQ(scalarMoney(QStringLiteral("select coalesce(sum(Kwota),0) from obciazenia where IDStudenta= :s and ZaCo= :z "
                                                  "and coalesce(idtranszy,0)=0 and DataWymagalnosci= :d"),
-                                  {{QStringLiteral("s"), s}, {QStringLiteral("z"), QString::fromUtf8(spec.title)}, {QStringLiteral("d"), spec.due}}),
+                                  {{QStringLiteral("s"), s}, {QStringLiteral("z"), QString::fromUtf8(charge.title)}, {QStringLiteral("d"), charge.due}}),
                       rest)
                 << i;
         }
