@@ -7,6 +7,7 @@
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
 #include "gui/applications/average_tab.h"
+#include "gui/card_window.h"
 #include "gui/main/main_window.h"
 #include "gui/register/student_card_page.h"
 #include "gui/screenshot.h"
@@ -39,13 +40,7 @@ protected:
         window->afterCreate();
         PageContext context{*data, *window};
         page.reset(new StudentCardPage(context));
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
-        QCoreApplication::processEvents();
+        showOnCardPage(*window, *page);
     }
     void TearDown() override
     {

@@ -1,12 +1,14 @@
 // Debt collection in the client: the card's tab "Windykacja", the
 // statements and letters of the card's menus, the reports page's group.
+#include "../../core/collection/letter_fixture.h"
 #include "core/collection/demand_letters.h"
 #include "core/data/data_module.h"
 #include "core/demo/demo_data.h"
+#include "core/ledger/ledger_registration.h"
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
-#include "core/ledger/ledger_registration.h"
+#include "gui/card_window.h"
 #include "gui/collection/collection_registration.h"
 #include "gui/collection/debtor_reports_tab.h"
 #include "gui/collection/delivery_dialog.h"
@@ -22,7 +24,6 @@
 #include "gui/widgets/period_dialog.h"
 #include "support/local_smtp_server.h"
 #include "support/test_database.h"
-#include "../../core/collection/letter_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,13 +92,7 @@ protected:
         PageContext context{*data, *window};
         page.reset(new StudentCardPage(context));
         page->runDialog = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
-        QCoreApplication::processEvents();
+        showOnCardPage(*window, *page);
         ASSERT_TRUE(CurrentStudent::of(*data)->locate(student));
     }
     void runMenu(CardExtensions::Menu menu, const QString& caption)

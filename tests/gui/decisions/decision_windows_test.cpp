@@ -7,6 +7,7 @@
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
 #include "core/util/clock.h"
+#include "gui/card_window.h"
 #include "gui/decisions/decision_dialog.h"
 #include "gui/decisions/decision_report_tab.h"
 #include "gui/decisions/decisions_registration.h"
@@ -217,12 +218,7 @@ TEST_F(DecisionWindowsTest, CardTabAddsListsAndRemoves)
         window->afterCreate();
         PageContext context{*data, *window};
         auto page = std::make_unique<StudentCardPage>(context);
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
+        showOnCardPage(*window, *page);
         ASSERT_TRUE(CurrentStudent::of(*data)->locate(1));
         auto* tab = qobject_cast<DecisionsTab*>(page->Rzpagecontrol1->widget(11));
         ASSERT_TRUE(tab);

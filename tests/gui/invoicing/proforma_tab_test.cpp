@@ -7,6 +7,7 @@
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
+#include "gui/card_window.h"
 #include "gui/invoicing/proforma_dialog.h"
 #include "gui/invoicing/proforma_line_dialog.h"
 #include "gui/invoicing/proforma_tab.h"
@@ -49,13 +50,7 @@ protected:
         PageContext context{*data, *window};
         page.reset(new StudentCardPage(context));
         page->runDialog = [this](QDialog& d) { return answer(d); };
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
-        QCoreApplication::processEvents();
+        showOnCardPage(*window, *page);
     }
     void TearDown() override
     {

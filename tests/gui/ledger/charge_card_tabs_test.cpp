@@ -4,13 +4,14 @@
 #include "core/register/current_student.h"
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
+#include "gui/card_window.h"
 #include "gui/ledger/charge_card_tabs.h"
 #include "gui/ledger/charge_list_panel.h"
 #include "gui/ledger/pay_day_dialog.h"
 #include "gui/main/main_window.h"
+#include "gui/progress_watch.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/student_card_page.h"
-#include "gui/progress_watch.h"
 #include "gui/screenshot.h"
 #include "gui/widgets/message_box.h"
 #include "support/test_database.h"
@@ -52,12 +53,7 @@ TEST_F(ChargeCardTabsTest, TheCardHostsTheListsAndThePayDay)
             dialog.accept();
             return dialog.result();
         };
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
+        showOnCardPage(*window, *page);
         ASSERT_TRUE(CurrentStudent::of(*data)->locate(1));
 
         auto* due = qobject_cast<ChargeListPanel*>(page->Rzpagecontrol1->widget(1));

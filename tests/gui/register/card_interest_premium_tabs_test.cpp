@@ -10,11 +10,12 @@
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
 #include "core/tuition/generation.h"
+#include "gui/card_window.h"
 #include "gui/ledger/no_interest_tab.h"
 #include "gui/main/main_window.h"
+#include "gui/progress_watch.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/student_card_page.h"
-#include "gui/progress_watch.h"
 #include "gui/screenshot.h"
 #include "gui/tuition/premium_tab.h"
 #include "gui/tuition/tuition_registration.h"
@@ -78,13 +79,7 @@ protected:
         PageContext context{*data, *window};
         page.reset(new StudentCardPage(context));
         page->runDialog = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
-        QCoreApplication::processEvents();
+        showOnCardPage(*window, *page);
     }
     // The period dialog answered with these days, through its own OK.
     void answerPeriod(const QDate& od, const QDate& to)

@@ -9,13 +9,14 @@
 #include "core/register/mass_change.h"
 #include "core/register/register_subsystem.h"
 #include "core/security/new_security.h"
-#include "gui/main/main_window.h"
+#include "gui/card_window.h"
 #include "gui/ledger/interest_options_dialog.h"
 #include "gui/ledger/recalculate_balances_button.h"
+#include "gui/main/main_window.h"
 #include "gui/main/operator_code_dialog.h"
-#include "gui/register/card_tab_strip.h"
 #include "gui/register/card_extensions.h"
 #include "gui/register/card_own_tabs.h"
+#include "gui/register/card_tab_strip.h"
 #include "gui/register/mass_change_tab.h"
 #include "gui/register/payout_account_dialog.h"
 #include "gui/register/register_pages.h"
@@ -98,13 +99,7 @@ protected:
         page.reset(new StudentCardPage(context));
         page->runDialog = [this](QDialog& d) { return dialogAnswer ? dialogAnswer(d) : int(QDialog::Rejected); };
         page->openUrl = [this](const QUrl& url) { opened << url; };
-        QWidget* placeholder = window->strony->widget(0);
-        window->strony->removeWidget(placeholder);
-        delete placeholder;
-        window->strony->insertWidget(0, page.get());
-        window->show();
-        window->selectPage(0);
-        QCoreApplication::processEvents();
+        showOnCardPage(*window, *page);
     }
     qint64 someStudent(const QString& condition)
     {

@@ -5,6 +5,7 @@
 #include "core/register/register_subsystem.h"
 #include "core/scholarship/tranches.h"
 #include "core/security/new_security.h"
+#include "gui/card_window.h"
 #include "gui/main/main_window.h"
 #include "gui/main/page_registry.h"
 #include "gui/register/student_card_page.h"
@@ -87,12 +88,7 @@ TEST_F(ScholarshipPageTest, AwardOnTheCardThenSettleOnThePage)
         dialog.accept();
         return dialog.result();
     };
-    QWidget* placeholder = window->strony->widget(0);
-    window->strony->removeWidget(placeholder);
-    delete placeholder;
-    window->strony->insertWidget(0, card.get());
-    window->show();
-    window->selectPage(0);
+    showOnCardPage(*window, *card);
     ASSERT_TRUE(CurrentStudent::of(*data)->locate(1));
     card->Rzpagecontrol1->setCurrentIndex(3);
     auto* tab = dynamic_cast<ScholarshipCardTab*>(card->Rzpagecontrol1->widget(3));
