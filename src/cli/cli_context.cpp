@@ -3,6 +3,8 @@
 #include "core/data/data_link.h"
 #include "core/data/database.h"
 #include "core/data/schema.h"
+#include "core/ledger/holiday_calendar.h"
+#include "core/ledger/recalculation_service.h"
 #include "core/util/program_folder.h"
 
 #include <map>
@@ -33,6 +35,12 @@ std::map<QString, const char*>& usages()
     static std::map<QString, const char*> table;
     return table;
 }
+}
+
+void recalculateStudent(Database& db, const QString& who, qint64 studentId)
+{
+    if (!BalanceRecalculation(db, who, holidayCalendar()).recalculate(studentId))
+        err() << "Nie przeliczono salda studenta " << studentId << " (przyczyna w errorLog).\n";
 }
 
 bool registerCommandUsage(const char* command, const char* usage)

@@ -32,6 +32,10 @@ QTextStream& err();
 // The message (if any) and the command's usage on stderr; the exit code of a usage error.
 int usageError(const char* usage, const QString& message = {});
 
+// The student's balance after a ledger change the tool made; a failure is in
+// errorLog, is said on stderr and does not undo the change.
+void recalculateStudent(Database& db, const QString& who, qint64 studentId);
+
 // A command's own usage, printed by `COMMAND --help`; a command file whose
 // usage says more than the tool's overview registers it once at start.
 bool registerCommandUsage(const char* command, const char* usage);

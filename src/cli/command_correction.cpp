@@ -4,8 +4,6 @@
 #include "core/data/database.h"
 #include "core/invoicing/corrections.h"
 #include "core/invoicing/numbering_rules.h"
-#include "core/ledger/holiday_calendar.h"
-#include "core/ledger/recalculation_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,12 +55,6 @@ void print(const CorrectionView& v, bool json)
     out() << correctionDueLabel(v.total) << CurrFormatFromLCID(v.lcid, v.total) << "\n";
 }
 
-void recalculate(Database& db, qint64 studentId)
-{
-    if (!BalanceRecalculation(db, who, holidayCalendar()).recalculate(studentId))
-        err() << "Nie przeliczono salda studenta " << studentId << " (przyczyna w errorLog).\n";
-}
-
 std::optional<int> numberOption(const CliOptions& o, bool& bad)
 {
     bad = false;
@@ -101,7 +93,7 @@ int add(CliContext& context, qint64 idw, const CliOptions& o)
     auto db = context.openDatabase();
     try {
         const CorrectionView v = Corrections(*db, who).add(c);
-        recalculate(*db, v.studentId);
+        recalculateStudent(*db, who, v.studentId);
         print(v, context.json);
         return 0;
     } catch (const CorrectionRefused& e) {
@@ -203,7 +195,7 @@ int commandCorrection(CliContext& context)
                 err() << Corrections::noCorrection << "\n";
                 return 1;
             }
-            recalculate(*db, v->studentId);
+            recalculateStudent(*db, who, v->studentId);
             return 0;
         }
     } catch (const CorrectionRefused& e) {

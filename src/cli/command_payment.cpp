@@ -3,11 +3,9 @@
 #include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/invoicing/numbering_rules.h"
-#include "core/ledger/holiday_calendar.h"
 #include "core/ledger/payment_change.h"
 #include "core/ledger/payments.h"
 #include "core/register/payers.h"
-#include "core/ledger/recalculation_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,14 +31,6 @@ const char* const usage =
     "       payment payer IDW [--payer ID] [--recipient ID]\n";
 
 const QString who = QStringLiteral("solvarenta-cli");
-
-// The balance follows every change of the ledger; a failure is in errorLog
-// and does not undo the payment.
-void recalculate(Database& db, qint64 studentId)
-{
-    if (!BalanceRecalculation(db, who, holidayCalendar()).recalculate(studentId))
-        err() << "Nie przeliczono salda studenta " << studentId << " (przyczyna w errorLog).\n";
-}
 
 int add(CliContext& context, const CliOptions& o)
 {
@@ -92,7 +82,7 @@ int add(CliContext& context, const CliOptions& o)
         err() << e.message() << "\n";
         return 1;
     }
-    recalculate(*db, p.studentId);
+    recalculateStudent(*db, who, p.studentId);
     if (context.json)
         out() << QJsonDocument(QJsonObject{{QStringLiteral("idw"), added.idw}, {QStringLiteral("number"), added.fullNumber},
                                            {QStringLiteral("numer"), added.numer}, {QStringLiteral("kwota"), added.kwota.toDecimalString(4)},
@@ -124,7 +114,7 @@ int remove(CliContext& context, const CliOptions& o)
         err() << "Nie ma wpłaty o numerze " << *idw << ".\n";
         return 1;
     }
-    recalculate(*db, student);
+    recalculateStudent(*db, who, student);
     out() << "Usunięto wpłatę " << *idw << "\n";
     return 0;
 }
@@ -315,7 +305,7 @@ int editCharges(CliContext& context, const CliOptions& o, const QString& verb)
         refused = service.setDue(idw, student, ids.first(), due);
     }
     if (refused.isEmpty() && verb != QLatin1String("due"))
-        recalculate(*db, student);
+        recalculateStudent(*db, who, student);
     return refusedOrDone(refused, QStringLiteral("Zmieniono obciążenia wpłaty %1").arg(idw));
 }
 

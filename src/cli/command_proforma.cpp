@@ -3,8 +3,6 @@
 #include "core/data/currency.h"
 #include "core/data/database.h"
 #include "core/invoicing/proforma.h"
-#include "core/ledger/holiday_calendar.h"
-#include "core/ledger/recalculation_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -209,12 +207,6 @@ int lineCommand(CliContext& context, const CliOptions& o)
     return 0;
 }
 
-void recalculate(Database& db, qint64 studentId)
-{
-    if (!BalanceRecalculation(db, who, holidayCalendar()).recalculate(studentId))
-        err() << "Nie przeliczono salda studenta " << studentId << " (przyczyna w errorLog).\n";
-}
-
 int issue(CliContext& context, qint64 idfp, const CliOptions& o, bool dryRun)
 {
     QList<qint64> chosen;
@@ -229,7 +221,7 @@ int issue(CliContext& context, qint64 idfp, const CliOptions& o, bool dryRun)
     const ProFormaIssued r = service.issue(idfp, chosen, dryRun);
     if (r.created && !dryRun)
         if (const std::optional<ProFormaRow> row = service.get(idfp))
-            recalculate(*db, row->idstudenta);
+            recalculateStudent(*db, who, row->idstudenta);
     auto ids = [](const QList<qint64>& list) {
         QJsonArray a;
         for (qint64 id : list)
@@ -327,7 +319,7 @@ int commandProforma(CliContext& context)
             const QString titles = o->values.value(QStringLiteral("titles")).join(QLatin1Char(' '));
             service.bind(*idfp, *idw, titles.isEmpty() ? QStringList() : titles.split(QLatin1Char('|')));
             if (const std::optional<ProFormaRow> r = service.get(*idfp))
-                recalculate(*db, r->idstudenta);
+                recalculateStudent(*db, who, r->idstudenta);
             return 0;
         }
     } catch (const ProFormaRefused& e) {
