@@ -1,6 +1,5 @@
 #include "core/applications/application_file.h"
 
-#include "core/data/settings.h"
 #include "core/net/ftp_client.h"
 #include "core/net/portal_client.h"
 #include "core/util/private_files.h"
@@ -67,15 +66,6 @@ QString openFolder()
 
 FtpSettings portalFtpSettings()
 {
-    FtpSettings s;
-    s.host = Settings::text(QStringLiteral("portal/ftp_serwer"));
-    s.port = Settings::number(QStringLiteral("portal/ftp_port"), 21);
-    s.login = Settings::text(QStringLiteral("portal/ftp_login"), QStringLiteral("anonymous"));
-    s.password = Settings::text(QStringLiteral("portal/ftp_haslo"));
-    s.caFile = Settings::text(QStringLiteral("portal/ftp_ca"));
-    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile))
-        s.caFile = programFolder() + s.caFile;
-    s.requireTls = Settings::number(QStringLiteral("portal/ftp_tls"), 0) != 0;
-    return s;
+    return FtpSettings::fromSettings(QStringLiteral("portal/ftp_"));
 }
 }

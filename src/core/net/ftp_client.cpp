@@ -1,5 +1,9 @@
 #include "core/net/ftp_client.h"
 
+#include "core/data/settings.h"
+#include "core/util/program_folder.h"
+
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <cstdio>
@@ -225,4 +229,18 @@ FtpClient::Result FtpClient::download(const QString& file, const QString& target
     if (!r.ok())
         QFile::remove(part);
     return r;
+}
+
+FtpSettings FtpSettings::fromSettings(const QString& prefix)
+{
+    FtpSettings s;
+    s.host = Settings::text(prefix + QStringLiteral("serwer"));
+    s.port = Settings::number(prefix + QStringLiteral("port"), 21);
+    s.login = Settings::text(prefix + QStringLiteral("login"), QStringLiteral("anonymous"));
+    s.password = Settings::text(prefix + QStringLiteral("haslo"));
+    s.caFile = Settings::text(prefix + QStringLiteral("ca"));
+    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile))
+        s.caFile = programFolder() + s.caFile;
+    s.requireTls = Settings::number(prefix + QStringLiteral("tls"), 0) != 0;
+    return s;
 }

@@ -21,6 +21,11 @@ struct FtpSettings {
     int connectTimeoutSeconds = 5;
     // A transfer that moves no byte for this long is given up.
     int stallSeconds = 20;
+
+    // An account of solvarenta.ini: `prefix` + "serwer", "port" (21), "login"
+    // (anonymous), "haslo", "ca" (a relative path is in the program folder)
+    // and "tls" (1: required), e.g. "aktualizacja/" or "portal/ftp_".
+    static FtpSettings fromSettings(const QString& prefix);
 };
 
 // One way to an FTP server, for every part of the program that fetches files:

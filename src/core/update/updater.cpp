@@ -43,15 +43,7 @@ QString takeUpdateLock(const QString& programFolder, QLockFile& lock, bool& busy
 
 FtpSettings TUpdater::serverFromSettings()
 {
-    FtpSettings s;
-    s.host = Settings::text(QStringLiteral("aktualizacja/serwer"));
-    s.port = Settings::number(QStringLiteral("aktualizacja/port"), 21);
-    s.login = Settings::text(QStringLiteral("aktualizacja/login"), QStringLiteral("anonymous"));
-    s.password = Settings::text(QStringLiteral("aktualizacja/haslo"));
-    s.caFile = Settings::text(QStringLiteral("aktualizacja/ca"));
-    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile))
-        s.caFile = programFolder() + s.caFile;
-    return s;
+    return FtpSettings::fromSettings(QStringLiteral("aktualizacja/"));
 }
 
 TUpdater::TUpdater(Config config) : config_(std::move(config))
