@@ -11,13 +11,6 @@
 namespace {
 constexpr qreal width = 186;
 
-QFont font(qreal points, bool bold = false)
-{
-    QFont f = reportFont(10, bold);
-    f.setPointSizeF(points);
-    return f;
-}
-
 // Today's date, a rule and the university's logo on every page.
 ReportBand pageHeader(const QDate& today)
 {
@@ -28,7 +21,7 @@ ReportBand pageHeader(const QDate& today)
         if (!image.isNull())
             band.image(QRectF(width - 60, 0, 60, 18), image);
     }
-    band.text(QRectF(0, 12, 80, 5), today.toString(QStringLiteral("yyyy-MM-dd")), font(9));
+    band.text(QRectF(0, 12, 80, 5), today.toString(QStringLiteral("yyyy-MM-dd")), reportFont(9));
     band.line(QLineF(0, 19.5, width, 19.5), 0.3);
     return band;
 }
@@ -38,7 +31,7 @@ ReportBand pageFooter()
     ReportBand footer(6);
     footer.line(QLineF(0, 0.5, width, 0.5), 0.1);
     footer.dynamicText(QRectF(0, 1.2, width, 4), [](const ReportState& s) { return QStringLiteral("Strona %1 z %2").arg(s.page).arg(s.pageCount); },
-                       font(8), Qt::AlignRight | Qt::AlignTop);
+                       reportFont(8), Qt::AlignRight | Qt::AlignTop);
     return footer;
 }
 
@@ -48,10 +41,10 @@ void titleBand(Report& report, const QString& title, const StatementStudent& s, 
                qreal headingHeightMm = 7)
 {
     ReportBand band(26);
-    band.text(QRectF(0, 0, width, 7), title, font(14, true));
-    band.text(QRectF(0, 8, width, 5), s.name, font(11, true));
-    band.text(QRectF(0, 13.5, width, 4.5), s.kierunek, font(9));
-    band.text(QRectF(0, 18, width, 4.5), s.specjalnosc, font(9));
+    band.text(QRectF(0, 0, width, 7), title, reportFont(14, true));
+    band.text(QRectF(0, 8, width, 5), s.name, reportFont(11, true));
+    band.text(QRectF(0, 13.5, width, 4.5), s.kierunek, reportFont(9));
+    band.text(QRectF(0, 18, width, 4.5), s.specjalnosc, reportFont(9));
     report.addHeading(band, false);
 
     ReportBand headings(headingHeightMm);
@@ -59,7 +52,7 @@ void titleBand(Report& report, const QString& title, const StatementStudent& s, 
     for (int i = 0; i < columns.size(); ++i) {
         const qreal x = columns[i].first;
         const qreal next = i + 1 < columns.size() ? columns[i + 1].first : width;
-        headings.text(QRectF(x + 0.8, 0.8, next - x - 1.6, 3.5), columns[i].second, font(headingHeightMm > 7 ? 7 : 8, true)).wrap = true;
+        headings.text(QRectF(x + 0.8, 0.8, next - x - 1.6, 3.5), columns[i].second, reportFont(headingHeightMm > 7 ? 7 : 8, true)).wrap = true;
     }
     report.addHeading(headings);
 }
@@ -75,9 +68,9 @@ void universityBlock(ReportBand& band, qreal y)
                              u.telefon.isEmpty() ? QString() : QStringLiteral("tel. ") + u.telefon, u.www})
         if (!l.isEmpty())
             lines << l;
-    band.text(QRectF(0, y, width, 4.5), lines.value(0), font(9, true));
+    band.text(QRectF(0, y, width, 4.5), lines.value(0), reportFont(9, true));
     for (int i = 1; i < lines.size(); ++i)
-        band.textBelow(lines[i], font(9));
+        band.textBelow(lines[i], reportFont(9));
 }
 
 }
@@ -94,21 +87,21 @@ Report chargesStatementReport(const StatementStudent& s, const QList<StatementCh
     int n = 0;
     for (const StatementCharge& c : charges) {
         ReportBand line(5.5);
-        line.text(QRectF(0.8, 0.6, 10, 4.5), QString::number(++n), font(9));
-        line.text(QRectF(12.8, 0.6, 96, 4.5), c.zaCo, font(9)).wrap = true;
-        line.text(QRectF(110.8, 0.6, 38, 4.5), c.due.toString(QStringLiteral("yyyy-MM-dd")), font(9));
-        line.text(QRectF(150.8, 0.6, 34.4, 4.5), CurrFormatFromLCID(c.lcid, c.kwota), font(9), Qt::AlignRight | Qt::AlignTop);
+        line.text(QRectF(0.8, 0.6, 10, 4.5), QString::number(++n), reportFont(9));
+        line.text(QRectF(12.8, 0.6, 96, 4.5), c.zaCo, reportFont(9)).wrap = true;
+        line.text(QRectF(110.8, 0.6, 38, 4.5), c.due.toString(QStringLiteral("yyyy-MM-dd")), reportFont(9));
+        line.text(QRectF(150.8, 0.6, 34.4, 4.5), CurrFormatFromLCID(c.lcid, c.kwota), reportFont(9), Qt::AlignRight | Qt::AlignTop);
         line.amount = c.kwota;
         report.addDetail(line);
     }
     ReportBand summary(60);
     summary.line(QLineF(0, 0.5, width, 0.5), 0.2);
-    summary.text(QRectF(0, 3, width, 5), closing, font(10));
-    summary.text(QRectF(0, 10, 110, 6), QStringLiteral("Aktualne saldo finansowe Twojego konta:"), font(10, true));
-    summary.text(QRectF(110, 10, 76, 6), CurrFormatFromLCID(s.lcid, s.saldo), font(11, true), Qt::AlignRight | Qt::AlignTop);
-    summary.text(QRectF(0, 18, width, 5), QStringLiteral("Ważne uwagi:"), font(10, true));
-    summary.text(QRectF(0, 23, width, 5), QStringLiteral("-Obciążenia są naliczane wg daty wymagalnosci."), font(9));
-    summary.text(QRectF(0, 28, width, 5), QStringLiteral("Indywidualny numer konta bankowego do wpłat: ") + s.konto, font(9, true));
+    summary.text(QRectF(0, 3, width, 5), closing, reportFont(10));
+    summary.text(QRectF(0, 10, 110, 6), QStringLiteral("Aktualne saldo finansowe Twojego konta:"), reportFont(10, true));
+    summary.text(QRectF(110, 10, 76, 6), CurrFormatFromLCID(s.lcid, s.saldo), reportFont(11, true), Qt::AlignRight | Qt::AlignTop);
+    summary.text(QRectF(0, 18, width, 5), QStringLiteral("Ważne uwagi:"), reportFont(10, true));
+    summary.text(QRectF(0, 23, width, 5), QStringLiteral("-Obciążenia są naliczane wg daty wymagalnosci."), reportFont(9));
+    summary.text(QRectF(0, 28, width, 5), QStringLiteral("Indywidualny numer konta bankowego do wpłat: ") + s.konto, reportFont(9, true));
     universityBlock(summary, 36);
     report.addSummary(summary);
     report.setPageFooter(pageFooter());
@@ -138,7 +131,7 @@ Report paymentsStatementReport(const StatementStudent& s, const QList<StatementP
         {152, QStringLiteral("Kwota odsetek")}, {172, QStringLiteral("Numer faktury")}};
     titleBand(report, QStringLiteral("  Twoje wpłaty:"), s, columns, 10);
     int n = 0;
-    const QFont body = font(8);
+    const QFont body = reportFont(8);
     for (const StatementPayment& p : payments) {
         ReportBand line(5);
         line.text(QRectF(0.8, 0.5, 8, 4), QString::number(++n), body);
@@ -154,12 +147,12 @@ Report paymentsStatementReport(const StatementStudent& s, const QList<StatementP
     }
     ReportBand summary(62);
     summary.line(QLineF(0, 0.5, width, 0.5), 0.2);
-    summary.text(QRectF(0, 3, width, 5), QStringLiteral("Dziękujemy"), font(10));
-    summary.text(QRectF(0, 10, 110, 6), QStringLiteral("Aktualne saldo Twojego konta:"), font(10, true));
-    summary.text(QRectF(110, 10, 76, 6), CurrFormatFromLCID(s.lcid, s.saldo), font(11, true), Qt::AlignRight | Qt::AlignTop);
-    summary.text(QRectF(0, 18, width, 5), QStringLiteral("Ważne uwagi:"), font(10, true));
-    summary.text(QRectF(0, 23, width, 5), QStringLiteral("-Obciążenia są naliczane wg daty wymagalnosci."), font(9));
-    summary.text(QRectF(0, 28, width, 5), QStringLiteral("-Faktury można otrzymać na życzenie, w dziekanacie"), font(9));
+    summary.text(QRectF(0, 3, width, 5), QStringLiteral("Dziękujemy"), reportFont(10));
+    summary.text(QRectF(0, 10, 110, 6), QStringLiteral("Aktualne saldo Twojego konta:"), reportFont(10, true));
+    summary.text(QRectF(110, 10, 76, 6), CurrFormatFromLCID(s.lcid, s.saldo), reportFont(11, true), Qt::AlignRight | Qt::AlignTop);
+    summary.text(QRectF(0, 18, width, 5), QStringLiteral("Ważne uwagi:"), reportFont(10, true));
+    summary.text(QRectF(0, 23, width, 5), QStringLiteral("-Obciążenia są naliczane wg daty wymagalnosci."), reportFont(9));
+    summary.text(QRectF(0, 28, width, 5), QStringLiteral("-Faktury można otrzymać na życzenie, w dziekanacie"), reportFont(9));
     universityBlock(summary, 36);
     report.addSummary(summary);
     report.setPageFooter(pageFooter());
@@ -182,20 +175,20 @@ std::vector<Report> transferSlipReports(const StatementStudent& s, const QList<S
             const qreal y = copy * 105;
             band.frame(QRectF(0, y, width, 100), 0.3);
             band.text(QRectF(3, y + 2, 120, 5), copy == 0 ? QStringLiteral("Polecenie przelewu / wpłata gotówkowa") : QStringLiteral("Odcinek dla posiadacza rachunku"),
-                      font(9, true));
-            band.text(QRectF(3, y + 9, 40, 4), QStringLiteral("Nazwa odbiorcy:"), font(7));
-            band.text(QRectF(45, y + 9, 138, 5), u.nazwa, font(9));
-            band.text(QRectF(3, y + 16, 40, 4), QStringLiteral("Rachunek odbiorcy:"), font(7));
-            band.text(QRectF(45, y + 16, 138, 5), s.konto, font(10, true));
-            band.text(QRectF(3, y + 24, 40, 4), QStringLiteral("Kwota:"), font(7));
-            band.text(QRectF(45, y + 24, 60, 5), amount, font(10, true));
-            band.text(QRectF(3, y + 31, 40, 4), QStringLiteral("Kwota słownie:"), font(7));
-            band.text(QRectF(45, y + 31, 138, 8), words, font(9)).wrap = true;
-            band.text(QRectF(3, y + 42, 40, 4), QStringLiteral("Zleceniodawca:"), font(7));
-            band.text(QRectF(45, y + 42, 138, 5), s.name, font(10));
-            band.text(QRectF(45, y + 48, 138, 5), s.address, font(9));
-            band.text(QRectF(3, y + 56, 40, 4), QStringLiteral("Tytułem:"), font(7));
-            band.text(QRectF(45, y + 56, 138, 5), s.numerAlbumu + QStringLiteral(" ") + c.zaCo, font(9)).wrap = true;
+                      reportFont(9, true));
+            band.text(QRectF(3, y + 9, 40, 4), QStringLiteral("Nazwa odbiorcy:"), reportFont(7));
+            band.text(QRectF(45, y + 9, 138, 5), u.nazwa, reportFont(9));
+            band.text(QRectF(3, y + 16, 40, 4), QStringLiteral("Rachunek odbiorcy:"), reportFont(7));
+            band.text(QRectF(45, y + 16, 138, 5), s.konto, reportFont(10, true));
+            band.text(QRectF(3, y + 24, 40, 4), QStringLiteral("Kwota:"), reportFont(7));
+            band.text(QRectF(45, y + 24, 60, 5), amount, reportFont(10, true));
+            band.text(QRectF(3, y + 31, 40, 4), QStringLiteral("Kwota słownie:"), reportFont(7));
+            band.text(QRectF(45, y + 31, 138, 8), words, reportFont(9)).wrap = true;
+            band.text(QRectF(3, y + 42, 40, 4), QStringLiteral("Zleceniodawca:"), reportFont(7));
+            band.text(QRectF(45, y + 42, 138, 5), s.name, reportFont(10));
+            band.text(QRectF(45, y + 48, 138, 5), s.address, reportFont(9));
+            band.text(QRectF(3, y + 56, 40, 4), QStringLiteral("Tytułem:"), reportFont(7));
+            band.text(QRectF(45, y + 56, 138, 5), s.numerAlbumu + QStringLiteral(" ") + c.zaCo, reportFont(9)).wrap = true;
         }
         slip.addDetail(band);
         slips.push_back(std::move(slip));
@@ -208,14 +201,14 @@ Report debtorListReport(const QList<DebtorLists::Row>& rows)
     Report report;
     report.setTitle(QStringLiteral("Raport windykacji"));
     ReportBand title(10);
-    title.text(QRectF(0, 0, width, 7), QStringLiteral("Raport windykacji"), font(14, true));
+    title.text(QRectF(0, 0, width, 7), QStringLiteral("Raport windykacji"), reportFont(14, true));
     report.addHeading(title, false);
     const qreal x[] = {0, 14, 60, 116, 150};
     const QStringList captions = {QStringLiteral("LP"), QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Numer albumu"),
                                   QStringLiteral("Saldo")};
     ReportBand headings(6);
     for (int i = 0; i < captions.size(); ++i)
-        headings.text(QRectF(x[i] + 0.8, 0.5, (i + 1 < captions.size() ? x[i + 1] : width) - x[i] - 1.6, 4.5), captions[i], font(9, true),
+        headings.text(QRectF(x[i] + 0.8, 0.5, (i + 1 < captions.size() ? x[i + 1] : width) - x[i] - 1.6, 4.5), captions[i], reportFont(9, true),
                       i == 4 ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
     headings.line(QLineF(0, 5.5, width, 5.5), 0.3);
     report.addHeading(headings);
@@ -224,7 +217,7 @@ Report debtorListReport(const QList<DebtorLists::Row>& rows)
         ReportBand line(4.8);
         const QStringList cells = {QString::number(++n), r.imie, r.nazwisko, r.numerAlbumu, plainAmountText(r.saldo) + QStringLiteral(" zł")};
         for (int i = 0; i < cells.size(); ++i)
-            line.text(QRectF(x[i] + 0.8, 0.4, (i + 1 < cells.size() ? x[i + 1] : width) - x[i] - 1.6, 4), cells[i], font(8.5),
+            line.text(QRectF(x[i] + 0.8, 0.4, (i + 1 < cells.size() ? x[i + 1] : width) - x[i] - 1.6, 4), cells[i], reportFont(8.5),
                       i == 4 ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
         line.amount = r.saldo;
         report.addDetail(line);
@@ -238,7 +231,7 @@ Report archiveListReport(const QList<DebtorLists::ArchiveRow>& rows, const QStri
     Report report;
     report.setTitle(QStringLiteral("Lista archiwum finansowe"));
     ReportBand title(18);
-    title.text(QRectF(0, 8, width, 7), QStringLiteral("Lista archiwum finansowe"), font(14, true), Qt::AlignHCenter | Qt::AlignTop);
+    title.text(QRectF(0, 8, width, 7), QStringLiteral("Lista archiwum finansowe"), reportFont(14, true), Qt::AlignHCenter | Qt::AlignTop);
     report.addHeading(title, false);
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setPointSizeF(9);
@@ -256,7 +249,7 @@ Report archiveListReport(const QList<DebtorLists::ArchiveRow>& rows, const QStri
     monoBold.setBold(true);
     closing.text(QRectF(0, 5, width, 5), DebtorLists::archiveSumLine(rows), monoBold);
     closing.line(QLineF(width - 70, 24, width, 24), 0.3);
-    QFont italic = font(9);
+    QFont italic = reportFont(9);
     italic.setItalic(true);
     closing.text(QRectF(0, 26, width, 5), who + QStringLiteral(", ") + DateInWords(today), italic, Qt::AlignRight | Qt::AlignTop);
     report.addSummary(closing);

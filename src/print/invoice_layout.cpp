@@ -8,21 +8,14 @@
 #include <QImageReader>
 
 namespace {
-QFont font(qreal points, bool bold = false)
-{
-    QFont f = reportFont(10, bold);
-    f.setPointSizeF(points);
-    return f;
-}
-
 // Made when a document is laid out, never at program start: a font made
 // before the application exists would load the font database in every
 // command of the tool.
 struct Fonts {
-    QFont body = font(8.5);
-    QFont bold = font(8.5, true);
-    QFont small = font(7);
-    QFont smallBold = font(7, true);
+    QFont body = reportFont(8.5);
+    QFont bold = reportFont(8.5, true);
+    QFont small = reportFont(7);
+    QFont smallBold = reportFont(7, true);
 };
 const Fonts& fonts()
 {
@@ -68,8 +61,8 @@ void captionRow(ReportBand& band, qreal y, const QString& pl, const QString& en,
 ReportBand heading(const InvoicePrint& invoice)
 {
     ReportBand band(2);
-    band.text(QRectF(0, 0, tableWidth, 6), invoice.titleLine, font(12, true)).wrap = true;
-    band.textBelow(invoice.subtitle, font(9)).wrap = true;
+    band.text(QRectF(0, 0, tableWidth, 6), invoice.titleLine, reportFont(12, true)).wrap = true;
+    band.textBelow(invoice.subtitle, reportFont(9)).wrap = true;
     qreal y = 14;
     if (!invoice.reasonLine.isEmpty()) {
         band.textBelow(invoice.reasonLine, fonts().body, 1).wrap = true;
@@ -121,7 +114,7 @@ ReportBand columnHeadings()
     for (int i = 0; i < 9; ++i) {
         band.frame(QRectF(columns[i].x, 3, columns[i].w, 12));
         band.text(cell(i, 3.6, 3.2), QString::fromUtf8(pl[i]), fonts().smallBold, centre).wrap = true;
-        band.textBelow(QString::fromUtf8(en[i]), font(6), 0.4).align = centre;
+        band.textBelow(QString::fromUtf8(en[i]), reportFont(6), 0.4).align = centre;
     }
     return band;
 }
@@ -185,7 +178,7 @@ void addSummary(Report& report, const InvoicePrint& invoice)
 {
     report.addSummary(totals(invoice));
     report.addSummary(captionBand(invoice.dueLabel, QStringLiteral("Total Due:"),
-                                  CurrFormatFromLCID(invoice.totalsLcid, invoice.total), font(10, true)));
+                                  CurrFormatFromLCID(invoice.totalsLcid, invoice.total), reportFont(10, true)));
     ReportBand words(8.5);
     captionRow(words, 0, QStringLiteral("Słownie:"), QStringLiteral("In words:"), invoice.wordsPl);
     words.textBelow(invoice.wordsEn, fonts().body, 0.5);

@@ -19,13 +19,6 @@ QRectF cell(int column, qreal y = 0.6, qreal h = 3.8)
     return QRectF(columns[column].x + 0.8, y, columns[column].w - 1.6, h);
 }
 
-QFont font(qreal points, bool bold = false)
-{
-    QFont f = reportFont(10, bold);
-    f.setPointSizeF(points);
-    return f;
-}
-
 QString day(const QDate& d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -34,16 +27,16 @@ QString day(const QDate& d)
 
 Report issuedDocumentsReport(const IssuedDocumentsReport& data)
 {
-    const QFont body = font(8.5);
-    const QFont bold = font(8.5, true);
-    const QFont small = font(7.5);
-    const QFont smallBold = font(7.5, true);
+    const QFont body = reportFont(8.5);
+    const QFont bold = reportFont(8.5, true);
+    const QFont small = reportFont(7.5);
+    const QFont smallBold = reportFont(7.5, true);
     Report report;
     const QString title = QStringLiteral("Raport wystawionych faktur");
     report.setTitle(title);
 
     ReportBand heading(13);
-    heading.text(QRectF(0, 0, tableWidth, 6), title, font(12, true), Qt::AlignHCenter | Qt::AlignTop);
+    heading.text(QRectF(0, 0, tableWidth, 6), title, reportFont(12, true), Qt::AlignHCenter | Qt::AlignTop);
     heading.text(QRectF(0, 6.5, tableWidth, 4.5), data.caption, body, Qt::AlignHCenter | Qt::AlignTop);
     report.addHeading(heading, false);
 
@@ -103,7 +96,7 @@ Report issuedDocumentsReport(const IssuedDocumentsReport& data)
     ReportBand footer(5);
     footer.line(QLineF(0, 0.5, tableWidth, 0.5), 0.1);
     footer.dynamicText(QRectF(0, 1.2, tableWidth, 3.5), [](const ReportState& s) { return QStringLiteral("Strona %1 z %2").arg(s.page).arg(s.pageCount); },
-                       font(7.5), Qt::AlignRight | Qt::AlignTop);
+                       reportFont(7.5), Qt::AlignRight | Qt::AlignTop);
     report.setPageFooter(footer);
     return report;
 }

@@ -34,9 +34,10 @@ QString documentFamily()
 }
 }
 
-QFont reportFont(int pointSize, bool bold)
+QFont reportFont(qreal points, bool bold)
 {
-    QFont font(documentFamily(), pointSize);
+    QFont font(documentFamily());
+    font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
     // Any letter spacing turns ligatures off: an "fi" drawn as one glyph

@@ -21,13 +21,6 @@ QRectF cell(int column, qreal y = 0.6, qreal h = 3.8)
     return QRectF(columns[column].x + 0.8, y, columns[column].w - 1.6, h);
 }
 
-QFont font(qreal points, bool bold = false)
-{
-    QFont f = reportFont(10, bold);
-    f.setPointSizeF(points);
-    return f;
-}
-
 // The statement's amounts are in złoty: the file names no other currency.
 QString amount(const Money& m)
 {
@@ -38,14 +31,14 @@ QString amount(const Money& m)
 Report statementReport(const QList<TADane>& lines, const QDate& statementDate, bool postingRan)
 {
     postingRan = postingRan || std::any_of(lines.cbegin(), lines.cend(), [](const TADane& l) { return l.wprowadzona; });
-    const QFont body = font(8.5);
-    const QFont bold = font(8.5, true);
+    const QFont body = reportFont(8.5);
+    const QFont bold = reportFont(8.5, true);
     Report report;
     const QString title = QStringLiteral("Raport z dnia ") + statementDate.toString(QStringLiteral("yyyy-MM-dd"));
     report.setTitle(title);
 
     ReportBand heading(10);
-    heading.text(QRectF(0, 0, tableWidth, 6), title, font(12, true));
+    heading.text(QRectF(0, 0, tableWidth, 6), title, reportFont(12, true));
     report.addHeading(heading, false);
 
     ReportBand columnHeadings(5.5);
@@ -73,13 +66,13 @@ Report statementReport(const QList<TADane>& lines, const QDate& statementDate, b
         // Who sent the money and why, where nobody or nothing was assigned.
         if (line.dokogo.contains(QLatin1String("przypisano")) || line.zaco.contains(QLatin1String("przypisano"))) {
             ReportBand sender(4.5);
-            sender.text(QRectF(columns[1].x + 0.8, 0, columns[1].w - 1.6, 3.5), line.wiersz1, font(7.5)).wrap = true;
-            sender.text(QRectF(columns[2].x + 0.8, 0, tableWidth - columns[2].x - 1.6, 3.5), line.wiersz2, font(7.5)).wrap = true;
+            sender.text(QRectF(columns[1].x + 0.8, 0, columns[1].w - 1.6, 3.5), line.wiersz1, reportFont(7.5)).wrap = true;
+            sender.text(QRectF(columns[2].x + 0.8, 0, tableWidth - columns[2].x - 1.6, 3.5), line.wiersz2, reportFont(7.5)).wrap = true;
             entry.push_back(std::move(sender));
         }
         if (postingRan && !line.wprowadzona) {
             ReportBand unposted(4.5);
-            unposted.text(QRectF(columns[1].x + 0.8, 0, tableWidth - columns[1].x - 1.6, 3.5), QStringLiteral("NIE WPROWADZONO DO BAZY"), font(7.5, true));
+            unposted.text(QRectF(columns[1].x + 0.8, 0, tableWidth - columns[1].x - 1.6, 3.5), QStringLiteral("NIE WPROWADZONO DO BAZY"), reportFont(7.5, true));
             entry.push_back(std::move(unposted));
         }
         for (std::size_t i = 0; i < entry.size(); ++i) {
@@ -96,7 +89,7 @@ Report statementReport(const QList<TADane>& lines, const QDate& statementDate, b
     ReportBand footer(5);
     footer.line(QLineF(0, 0.5, tableWidth, 0.5), 0.1);
     footer.dynamicText(QRectF(0, 1.2, tableWidth, 3.5), [](const ReportState& s) { return QStringLiteral("Strona %1 z %2").arg(s.page).arg(s.pageCount); },
-                       font(7.5), Qt::AlignRight | Qt::AlignTop);
+                       reportFont(7.5), Qt::AlignRight | Qt::AlignTop);
     report.setPageFooter(footer);
     return report;
 }
